@@ -1,0 +1,58 @@
+// The application around the game: data directory, shipped text resources,
+// the diagnostic log, the screen and the quit request.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bp {
+
+class App {
+ public:
+  // Where save files live: $BEATPATH_DATA_DIR, else $XDG_DATA_HOME/beatpath,
+  // else ~/.local/share/beatpath. Created when missing.
+  static std::filesystem::path DataPath();
+  // Shipped assets: $BEATPATH_ASSETS, else assets/ beside or above the
+  // executable, else the source tree's assets/.
+  static std::filesystem::path AssetsPath();
+  // A text resource by name ("translation" -> assets/translation.txt, or the
+  // exact file name); nullopt when missing.
+  static std::optional<std::string> LoadTextResource(std::string_view name);
+
+  static bool isHeadless();
+  static void SetHeadless(bool headless);
+  static void Quit();
+  static bool quitRequested();
+  static void ClearQuitRequest();
+  // Remembered for AssetsPath (argv[0]).
+  static void SetExecutablePath(const std::filesystem::path& path);
+};
+
+// Plain diagnostic lines ("File not found"), to standard error and to an
+// optional listener (tests, the in-game console).
+class Log {
+ public:
+  static void Write(std::string_view line);
+  using Listener = std::function<void(std::string_view)>;
+  static void SetListener(Listener listener);
+  static void SetQuiet(bool quiet);  // keep lines off standard error
+};
+
+// Size of the drawing surface in pixels (1920x1080 when headless).
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int width, int height);
+  static float dpi();
+  static void SetDpi(float dpi);
+  static bool fullScreen();
+  static void SetFullScreen(bool fullScreen);
+  // Set by the window to act on SetFullScreen.
+  static void SetFullScreenHandler(std::function<void(bool)> handler);
+};
+
+}  // namespace bp

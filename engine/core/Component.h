@@ -1,0 +1,108 @@
+// Components and behaviours.
+//
+// Lifecycle of a Behaviour (each runs on the game thread):
+//   Awake       once, when its object is first active in the hierarchy (at once
+//               inside Instantiate or AddComponent; after the whole scene is
+//               built for objects a scene builds).
+//   OnEnable    each time it becomes active and enabled (right after Awake the
+//               first time).
+//   Start       once, before its first FixedUpdate or Update. A behaviour made
+//               during a pass joins the passes from the next one: its Start runs
+//               at the beginning of the next fixed step or frame Update pass.
+//   FixedUpdate each fixed step; Time::deltaTime() is the fixed step length.
+//   Update      each frame (also when the time scale is 0, with deltaTime 0).
+//   LateUpdate  each frame after every Update and the routines.
+//   OnEndOfFrame  each frame after drawing, before destroys and scene loads.
+//   OnDisable   when it stops being active and enabled (also before OnDestroy).
+//   OnDestroy   when it is destroyed (end of frame for Destroy, at once for
+//               DestroyImmediate, and for every object a scene load removes).
+//   OnTriggerStay / OnCollisionEnter: from the physics step (engine/physics).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace bp {
+
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& tag) const;
+
+  // A copy for Instantiate; declare it with BP_COMPONENT(Type).
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  virtual const char* TypeName() const = 0;
+  // Point references into the copied hierarchy at the copies (after Instantiate).
+  virtual void RemapReferences(const RefRemapper&) {}
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+};
+
+// Declares the copy and the type name of a component class.
+#define BP_COMPONENT(Type)                                                              \
+ public:                                                                                \
+  std::unique_ptr<::bp::Component> CloneComponent() const override {                    \
+    return std::make_unique<Type>(*this);                                               \
+  }                                                                                     \
+  const char* TypeName() const override { return #Type; }                               \
+                                                                                        \
+ private:
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other);
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnEndOfFrame() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerStay(Collider* /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+  bool hasStarted() const { return started_; }
+
+  // Runs a routine owned by this behaviour (see Routine.h).
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+ private:
+  friend class World;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
+};
+
+}  // namespace bp

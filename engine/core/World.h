@@ -1,0 +1,150 @@
+// The objects of the running game: creation, copies, destruction, finds and
+// the lifecycle passes that the engine loop drives.
+//
+// Objects created in the middle of a frame: Awake and OnEnable run at once
+// (inside Instantiate, CreateGameObject or AddComponent) unless a scene is
+// being built; the new behaviours join the FixedUpdate, Update and LateUpdate
+// passes after their Start, which runs at the beginning of the next fixed step
+// or Update pass. A pass never visits objects created during that same pass.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace bp {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of the running engine.
+  static World& Current();
+  static bool HasCurrent();
+
+  // A new, active object (child of `parent` when given).
+  GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // Copies an object (a template or a live one) with its whole hierarchy. The
+  // copy keeps the original's local pose under `parent`; references inside
+  // the copied hierarchy point at the copies.
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject* original, Vector3 position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+
+  // Destroys a game object (with its children) or a component at the end of
+  // this frame, or after `delaySeconds` of scaled time.
+  void Destroy(Object* object, float delaySeconds = 0.0f);
+  // Destroys at once (OnDisable, OnDestroy, gone from every find).
+  void DestroyImmediate(Object* object);
+  // The object (a root) survives scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Finds look at active objects in creation order unless told otherwise.
+  GameObject* Find(const std::string& name) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* go : objects_) {
+      if (!go || go->isTemplate() || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* go : objects_) {
+      if (!go || go->isTemplate() || (!includeInactive && !go->activeInHierarchy())) continue;
+      for (T* c : go->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+  }
+
+  // An object kept only for copying: never active, never found, never
+  // updated, and kept across scene loads. Its components stay asleep until a
+  // copy is made.
+  GameObject* CreateTemplate(std::string name = "Template");
+
+  // Routines: asynchronous steps resumed once a frame after Update.
+  RoutineScheduler& routines() { return routines_; }
+
+  // Every live object in creation order (templates included); may hold nulls
+  // for objects destroyed this frame.
+  const std::vector<GameObject*>& objects() const { return objects_; }
+  size_t liveObjectCount() const;
+  size_t behaviourCount() const;
+
+  // --- driven by the engine loop -------------------------------------------
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void RunEndOfFrame();
+  // Timed destroys that are due, then every pending destroy.
+  void FlushDestroys();
+  // Destroys every object not kept across loads (scene unload).
+  void DestroySceneObjects();
+  // While a scene is built, Awake and OnEnable wait until EndSceneBuild.
+  void BeginSceneBuild();
+  void EndSceneBuild();
+  // Called by the engine for every behaviour pass; visits behaviours that
+  // have started and are active and enabled.
+  template <class F>
+  void ForEachRunningBehaviour(F&& f) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) f(*b);
+    }
+  }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+  struct TimedDestroy {
+    std::shared_ptr<ObjectLife> target;
+    double dueTime;
+  };
+
+  GameObject* NewObject(std::string name);
+  GameObject* CloneHierarchy(const GameObject* original, Transform* parent, RefRemapper& map,
+                             std::vector<GameObject*>& created);
+  void RegisterComponent(GameObject* owner, Component* component);
+  // Awake/OnEnable or OnDisable for objects whose active-in-hierarchy changed.
+  void UpdateActivation(GameObject* root);
+  void WakeBehaviour(Behaviour* b);
+  void ActivateBehaviour(Behaviour* b);
+  void DeactivateBehaviour(Behaviour* b);
+  void DestroyNow(GameObject* object);
+  void DestroyComponentNow(Component* component);
+  void Compact();
+
+  std::vector<GameObject*> objects_;          // owned; creation order
+  std::vector<Behaviour*> behaviours_;        // creation order; null when gone
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<Object*> pendingDestroy_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<GameObject*> builtDuringScene_;
+  RoutineScheduler routines_;
+  int sceneBuildDepth_ = 0;
+  bool needsCompact_ = false;
+};
+
+// Shorthands for game code, acting on the current world.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vector3 position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+void Destroy(Object* object, float delaySeconds = 0.0f);
+void DestroyImmediate(Object* object);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace bp
