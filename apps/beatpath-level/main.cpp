@@ -1,0 +1,119 @@
+// beatpath-level: backs up and shares levels by turning save files into
+// level JSON and back.
+//
+//   beatpath-level to-json SAVEFILE            level JSON on standard output
+//   beatpath-level from-json JSONFILE SAVEFILE  writes the save file of a level JSON
+//   beatpath-level info SAVEFILE               name, author and the grids' row counts
+//
+// Errors go to standard error with exit status 1 (2 for a wrong command
+// line); a failed from-json leaves no output file behind and an existing one
+// untouched.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "game/levels/Level.h"
+#include "game/levels/LevelJson.h"
+#include "game/levels/SaveFile.h"
+
+namespace {
+
+using beatpath::Level;
+
+constexpr const char* kUsage =
+    "usage: beatpath-level to-json SAVEFILE\n"
+    "       beatpath-level from-json JSONFILE SAVEFILE   (JSONFILE - reads standard input)\n"
+    "       beatpath-level info SAVEFILE\n";
+
+int Fail(const std::string& message) {
+  std::cerr << "beatpath-level: " << message << "\n";
+  return 1;
+}
+
+bool LoadLevel(const std::string& path, Level& level, std::string& error) {
+  switch (beatpath::ReadSaveFile(path, level, &error)) {
+    case beatpath::SaveFileStatus::Ok: return true;
+    case beatpath::SaveFileStatus::NotFound: error = path + ": no such file"; return false;
+    case beatpath::SaveFileStatus::Failed: return false;
+  }
+  return false;
+}
+
+bool ReadText(const std::string& path, std::string& text, std::string& error) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      error = "cannot read standard input";
+      return false;
+    }
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = path + ": cannot open the file";
+      return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+      error = path + ": cannot read the file";
+      return false;
+    }
+    text = buffer.str();
+  }
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // editors may start the file with a BOM
+  return true;
+}
+
+std::string Rows(const std::optional<beatpath::IntArray>& array, int columns) {
+  return array ? std::to_string(array->size() / static_cast<size_t>(columns)) : "absent";
+}
+
+int ToJson(const std::string& savePath) {
+  Level level;
+  std::string error;
+  if (!LoadLevel(savePath, level, error)) return Fail(error);
+  std::cout << beatpath::LevelToJSON(level) << '\n' << std::flush;
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
+int FromJson(const std::string& jsonPath, const std::string& savePath) {
+  std::string text, error;
+  if (!ReadText(jsonPath, text, error)) return Fail(error);
+  Level level;
+  if (!beatpath::JSONToLevel(text, level, &error)) return Fail(jsonPath + ": " + error);
+  if (beatpath::WriteSaveFile(savePath, level, &error) != beatpath::SaveFileStatus::Ok) return Fail(error);
+  return 0;
+}
+
+int Info(const std::string& savePath) {
+  Level level;
+  std::string error;
+  if (!LoadLevel(savePath, level, error)) return Fail(error);
+  std::cout << "name: " << level.name.value_or("(absent)") << '\n'
+            << "author: " << level.author.value_or("(absent)") << '\n'
+            << "level rows: " << Rows(level.levelData, beatpath::kLevelGridColumns) << '\n'
+            << "path rows: " << Rows(level.pathData, beatpath::kPathGridColumns) << '\n'
+            << "camera rows: " << Rows(level.cameraData, beatpath::kCameraGridColumns) << '\n'
+            << std::flush;
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "to-json" && argc == 3) return ToJson(argv[2]);
+  if (command == "from-json" && argc == 4) return FromJson(argv[2], argv[3]);
+  if (command == "info" && argc == 3) return Info(argv[2]);
+  if (command == "-h" || command == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::cerr << kUsage;
+  return 2;
+}

@@ -1,0 +1,107 @@
+#include "game/levels/LevelEditor.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "game/levels/SaveSelect.h"
+
+namespace beatpath {
+
+Level LevelEditor::ExportToLevelObject() {
+  Level level;
+  level.name = levelName;
+  level.author = levelAuthor;
+  level.difficulty = difficulty;
+  level.songId = songId;
+  level.songStartTime = songStartTime;
+  level.floorId = floorId;
+  level.backgroundId = backgroundId;
+  level.startingColor = ColorToArray(startingColor);
+  level.levelData = GridToArray(levelData);
+  level.pathData = GridToArray(pathData);
+  level.cameraData = GridToArray(cameraData);
+  return level;
+}
+
+bool LevelEditor::ImportFromLevelObject(const Level& level, std::string* error) {
+  const auto fail = [&](const char* message) {
+    if (error) *error = message;
+    return false;
+  };
+  // Checked before anything is assigned, so a bad level leaves no half-import.
+  if (!level.startingColor || level.startingColor->size() < 3) {
+    return fail("The level's starting colour needs three values.");
+  }
+  if (!level.levelData) return fail("The level has no object list.");
+  if (!level.pathData) return fail("The level has no path.");
+  if (!level.cameraData) return fail("The level has no camera data.");
+
+  levelName = level.name.value_or("");
+  levelAuthor = level.author.value_or("");
+  difficulty = level.difficulty;
+  songId = level.songId;
+  songStartTime = level.songStartTime;
+  floorId = level.floorId;
+  backgroundId = level.backgroundId;
+  startingColor = ArrayToColor(*level.startingColor);
+  levelData = ArrayToGrid(*level.levelData, kLevelGridColumns);
+  pathData = ArrayToGrid(*level.pathData, kPathGridColumns);
+  cameraData = ArrayToGrid(*level.cameraData, kCameraGridColumns);
+  return true;
+}
+
+void LevelEditor::ResetMyData() {
+  currentID = -1;
+  levelName = "Default Name";
+  difficulty = 0;
+  songId = 0;
+  songStartTime = 0;
+  floorId = 0;
+  backgroundId = 0;
+  levelAuthor = "Default Author";
+  startingColor = DefaultStartingColor();
+  levelData = Grid();
+  pathData = Grid();
+  cameraData = Grid();
+}
+
+bool LevelEditor::SaveLevel() { return SaveSelect::SaveFile(ExportToLevelObject(), currentSave); }
+
+bool LevelEditor::LoadLevel(const std::string& number) {
+  const std::optional<Level> level = SaveSelect::LoadFile(number);
+  if (!level) return false;
+  std::string error;
+  if (!ImportFromLevelObject(*level, &error)) {
+    bp::Log::Write(SaveSelect::GetPath(number) + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void LevelEditor::DeleteLevel() {
+  SaveSelect::DeleteFile(currentSave);
+  bp::SceneManager::LoadScene("Menu");
+}
+
+void LevelEditor::GoToScene(const std::string& sceneName) { bp::SceneManager::LoadScene(sceneName); }
+
+SceneStartPlan LevelEditor::OnSceneStart(std::string_view activeScene) {
+  SceneStartPlan plan;
+  plan.showOnlineGamePage = currentID != -1 && activeScene == "Online Levels Hub";
+  if (activeScene == "Save Select") ResetMyData();  // choosing a slot always starts from a new level
+  plan.applyLooks = appliesLooksIn(activeScene);
+  return plan;
+}
+
+LevelLooks LevelEditor::ComputeLooks() {
+  LevelLooks looks;
+  looks.skyIndex = backgroundId;
+  looks.floorIndex = floorId;
+  const bp::HSV hsv = bp::RGBToHSV(startingColor);
+  const bp::Color color = bp::HSVToRGB(hsv.h, hsv.s, hsv.v);
+  if (backgroundId != kNeverTintedBackground) looks.skyTint = color;
+  looks.floorColor = color;
+  looks.starTint = bp::HSVToRGB(hsv.h, hsv.s, 0.4f * hsv.v);
+  return looks;
+}
+
+}  // namespace beatpath

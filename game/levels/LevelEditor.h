@@ -1,0 +1,92 @@
+// The level workspace: the one level being edited, play-tested, published or
+// played from the server. It is class-level state that lives for the whole
+// run of the program and outlives every scene; every editor reads it when its
+// scene starts and writes its part back, and there is no second copy.
+//
+// The per-scene side (the lists the workspace's indices point into, and
+// applying floor, sky, colour and song to a scene) is described by
+// OnSceneStart, appliesLooksIn and ComputeLooks; the scene's component puts
+// them on its materials.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/math/Math.h"
+#include "game/levels/Level.h"
+
+namespace beatpath {
+
+// What a scene shows of the workspace: which sky and floor, and the colours.
+struct LevelLooks {
+  int skyIndex = 0;                  // into the scene's backgrounds
+  int floorIndex = 0;                // into the scene's floors
+  std::optional<bp::Color> skyTint;  // "_Tint" of the sky; absent for the never-tinted sky 2
+  bp::Color floorColor;              // colour of the material floors[floorIndex]
+  bp::Color starTint;                // "_TintColor" of the star layer, when the scene has one
+};
+
+// What the scene object does when its scene starts.
+struct SceneStartPlan {
+  bool showOnlineGamePage = false;  // back from a downloaded level: show its page again
+  bool applyLooks = false;          // UpdateColors, then the song
+};
+
+class LevelEditor {
+ public:
+  // ---------------------------------------------------------------- workspace
+  static inline int32_t currentID = -1;            // server id of the downloaded level, -1 for none
+  static inline std::string currentSave = "-1";    // save slot number as decimal text
+  static inline std::string levelName = "Default Name";
+  static inline std::string levelAuthor = "Default Author";
+  static inline int32_t difficulty = 0;
+  static inline int32_t songId = 0;
+  static inline int32_t songStartTime = 0;         // milliseconds
+  static inline int32_t floorId = 0;
+  static inline int32_t backgroundId = 0;          // 2 is the sky that is never tinted
+  static inline bp::Color startingColor = bp::HSVToRGB(0.6f, 0.7f, 0.9f);
+  static inline Grid levelData;                    // 5 columns once imported or edited
+  static inline Grid pathData;                     // 4 columns
+  static inline Grid cameraData;                   // 4 columns
+
+  static constexpr int kNeverTintedBackground = 2;
+  static bp::Color DefaultStartingColor() { return bp::HSVToRGB(0.6f, 0.7f, 0.9f); }
+
+  // ---------------------------------------------------------------- operations
+  // The workspace as a level record; the workspace is not changed.
+  static Level ExportToLevelObject();
+
+  // Replaces the workspace's level with `level` (currentID and currentSave
+  // stay). A level that cannot become a workspace (a colour of fewer than
+  // three values, an absent grid) changes nothing: returns false with the
+  // reason. An absent name or author comes in as empty text.
+  static bool ImportFromLevelObject(const Level& level, std::string* error = nullptr);
+
+  // A new level: default name, author, numbers, colour and empty grids
+  // (0 x 0); currentID becomes -1 and currentSave stays.
+  static void ResetMyData();
+
+  // Writes the workspace into its save slot; false (logged) when it failed.
+  static bool SaveLevel();
+  // Loads save slot `number` into the workspace; false, with the workspace
+  // unchanged, when there is no file or it is unreadable.
+  static bool LoadLevel(const std::string& number);
+  // Deletes the workspace's save slot file and loads "Menu". The workspace
+  // itself stays as it is.
+  static void DeleteLevel();
+  // Loads the named scene (for the scene's buttons).
+  static void GoToScene(const std::string& sceneName);
+
+  // ---------------------------------------------------------------- per scene
+  // When a scene with a LevelEditor starts: entering "Save Select" resets the
+  // workspace; the returned plan tells the scene object the rest.
+  static SceneStartPlan OnSceneStart(std::string_view activeScene);
+  // The workspace's looks and song are applied every frame, except in "Menu".
+  static bool appliesLooksIn(std::string_view activeScene) { return activeScene != "Menu"; }
+  // The looks of the workspace's level as UpdateColors applies them.
+  static LevelLooks ComputeLooks();
+};
+
+}  // namespace beatpath

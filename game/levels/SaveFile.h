@@ -1,0 +1,46 @@
+// One level save file: a `Level` record in the MS-NRBF binary format
+// (.NET remoting binary format), as one message:
+//   header · library · class "Level" with 11 typed members and their values ·
+//   the referenced Int32 arrays · message end.
+// The reader takes every layout the format allows for that record (strings
+// inline or referenced, objects in any order, null runs, several libraries)
+// and refuses anything else with a message; bytes after the message end are
+// ignored.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/levels/Level.h"
+
+namespace beatpath {
+
+// The library our writer names as the home of the class "Level".
+inline constexpr std::string_view kSaveLibraryName =
+    "Beatpath, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// The MS-NRBF message of `level`. Object ids are given out in writing order
+// (root 1, library 2, then strings and arrays), as .NET's serialiser does.
+std::vector<uint8_t> EncodeSaveFile(const Level& level, std::string_view libraryName = kSaveLibraryName);
+
+// Reads one message. On failure returns false, leaves `out` as it was and
+// stores the reason in `error` (when given).
+bool DecodeSaveFile(std::span<const uint8_t> bytes, Level& out, std::string* error);
+
+enum class SaveFileStatus { Ok, NotFound, Failed };
+
+// Writes the save file so that it holds either its old content or the whole
+// new message, even if the program dies midway: the message goes to a
+// temporary file beside it, is flushed to disk and then renamed over it.
+// Creates the folder when missing.
+SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error);
+
+// Reads a save file. NotFound when there is no such file; Failed (with the
+// file named in `error`) when it cannot be read or is not a level.
+SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error);
+
+}  // namespace beatpath
