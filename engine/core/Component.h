@@ -103,6 +103,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
+  size_t behaviourIndex_ = 0;
 };
 
 }  // namespace bp

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
 
 namespace bp {

@@ -107,6 +107,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;
+  size_t worldIndex_ = 0;
 };
 
 template <class T>

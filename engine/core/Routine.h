@@ -94,7 +94,7 @@ class RoutineScheduler {
     std::shared_ptr<ObjectLife> owner;  // null for unowned
     bool owned;
     Routine routine;
-    int64_t startedFrame;
+    int64_t lastStepFrame;
   };
   std::vector<Entry> entries_;
   RoutineId nextId_ = 1;

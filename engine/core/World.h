@@ -92,6 +92,8 @@ class World {
   void FlushDestroys();
   // Destroys every object not kept across loads (scene unload).
   void DestroySceneObjects();
+  // Destroys everything, kept objects and templates included.
+  void DestroyAll();
   // While a scene is built, Awake and OnEnable wait until EndSceneBuild.
   void BeginSceneBuild();
   void EndSceneBuild();
@@ -110,6 +112,8 @@ class World {
   friend class GameObject;
   friend class Transform;
   friend class Component;
+  friend class Behaviour;
+  friend class Engine;
   struct TimedDestroy {
     std::shared_ptr<ObjectLife> target;
     double dueTime;
@@ -130,12 +134,13 @@ class World {
 
   std::vector<GameObject*> objects_;          // owned; creation order
   std::vector<Behaviour*> behaviours_;        // creation order; null when gone
-  std::vector<Behaviour*> pendingStart_;
+  std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Object*> pendingDestroy_;
   std::vector<TimedDestroy> timedDestroys_;
-  std::vector<GameObject*> builtDuringScene_;
+  std::vector<Ref<Behaviour>> deferredWake_;
   RoutineScheduler routines_;
   int sceneBuildDepth_ = 0;
+  int cloning_ = 0;
   bool needsCompact_ = false;
 };
 

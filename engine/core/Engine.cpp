@@ -1,0 +1,122 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace bp {
+namespace {
+Engine* currentEngine = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(config) {
+  assert(!currentEngine && "one engine at a time");
+  currentEngine = this;
+  Time::Reset();
+  Time::SetFixedDeltaTime(config.fixedDeltaTime);
+  Input::Reset();
+  App::SetHeadless(config.headless);
+  App::ClearQuitRequest();
+  SceneManager::ClearPending();
+}
+
+Engine::~Engine() {
+  for (auto& s : systems_) s->OnSceneUnloading();
+  // Kept objects and templates go too, while the systems still exist.
+  world_.DestroyAll();
+  systems_.clear();
+  SceneManager::ClearPending();
+  currentEngine = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(currentEngine && "no engine is running");
+  return *currentEngine;
+}
+
+bool Engine::Exists() { return currentEngine != nullptr; }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  int index = SceneManager::BuildIndexOf(name);
+  if (index < 0) {
+    Log::Write("Scene '" + name + "' does not exist");
+    return false;
+  }
+  PerformSceneLoad(index);
+  return true;
+}
+
+void Engine::PerformSceneLoad(int buildIndex) {
+  const SceneBuilder* builder = SceneManager::BuilderFor(buildIndex);
+  if (!builder) return;
+  for (auto& s : systems_) s->OnSceneUnloading();
+  world_.DestroySceneObjects();
+  SceneManager::SetActive(buildIndex);
+  world_.BeginSceneBuild();
+  (*builder)();
+  world_.EndSceneBuild();
+  for (auto& s : systems_) s->OnSceneLoaded();
+}
+
+void Engine::RunFrame(float unscaledDt) {
+  unscaledDt = std::max(unscaledDt, 0.0f);
+  if (script_) script_->Feed(Time::frameCount() + 1, Time::unscaledTime());
+  Input::BeginFrame();
+  Time::BeginFrame(unscaledDt);
+  for (auto& s : systems_) s->OnFrameStart();
+
+  const double fixed = Time::fixedDeltaTime();
+  accumulator_ += Time::deltaTime();
+  int steps = 0;
+  // The slack keeps a frame exactly one step long from running none.
+  while (accumulator_ + 1e-7 >= fixed && steps < config_.maxFixedStepsPerFrame) {
+    Time::BeginFixedStep();
+    world_.RunStarts();
+    world_.RunFixedUpdate();
+    for (auto& s : systems_) s->OnFixedStep(static_cast<float>(fixed));
+    Time::EndFixedStep();
+    accumulator_ -= fixed;
+    ++steps;
+  }
+  // Time owed beyond the bound is dropped so that a stall does not cascade.
+  if (steps == config_.maxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, fixed * 0.999);
+  accumulator_ = std::max(accumulator_, 0.0);
+  fixedStepsLastFrame_ = steps;
+
+  world_.RunStarts();
+  world_.RunUpdate();
+  world_.routines().ResumeAll();
+  world_.RunLateUpdate();
+  float alpha = interpolationAlpha();
+  for (auto& s : systems_) s->OnRender(alpha);
+
+  world_.RunEndOfFrame();
+  world_.FlushDestroys();
+  int pending = SceneManager::TakePendingLoad();
+  if (pending >= 0) PerformSceneLoad(pending);
+  world_.Compact();
+  for (auto& s : systems_) s->OnFrameEnd();
+}
+
+void Engine::RunFor(float seconds, float frameDt) {
+  if (frameDt <= 0) return;
+  long frames = std::lround(seconds / frameDt);
+  for (long i = 0; i < frames && !App::quitRequested(); ++i) RunFrame(frameDt);
+}
+
+void Engine::RunFixedStepFrame() {
+  float scale = Time::timeScale();
+  RunFrame(scale > 0 ? Time::fixedDeltaTime() / scale : Time::fixedDeltaTime());
+}
+
+float Engine::interpolationAlpha() const {
+  double fixed = Time::fixedDeltaTime();
+  return static_cast<float>(std::clamp(accumulator_ / fixed, 0.0, 1.0));
+}
+
+}  // namespace bp

@@ -1,0 +1,35 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace bp {
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
+  auto t = std::make_unique<Transform>();
+  t->gameObject_ = this;
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Components go before the object; the transform (first) goes last.
+  while (components_.size() > 1) components_.pop_back();
+  components_.clear();
+}
+
+void GameObject::SetTag(std::string tag) { tag_ = std::move(tag); }
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  if (world_) world_->UpdateActivation(this);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (world_) world_->RegisterComponent(this, raw);
+}
+
+}  // namespace bp

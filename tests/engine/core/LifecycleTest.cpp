@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace bp;
+
+namespace {
+
+std::vector<std::string> calls;
+
+// Records every callback as "<name>.<callback>".
+class Recorder : public Behaviour {
+  BP_COMPONENT(Recorder)
+ public:
+  std::string id;
+  void Awake() override { calls.push_back(id + ".Awake"); }
+  void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+  void Start() override { calls.push_back(id + ".Start"); }
+  void FixedUpdate() override { calls.push_back(id + ".FixedUpdate"); }
+  void Update() override { calls.push_back(id + ".Update"); }
+  void LateUpdate() override { calls.push_back(id + ".LateUpdate"); }
+  void OnEndOfFrame() override { calls.push_back(id + ".EndOfFrame"); }
+  void OnDisable() override { calls.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(id + ".OnDestroy"); }
+};
+
+Recorder* AddRecorder(GameObject* go, const std::string& id) {
+  auto* r = go->AddComponent<Recorder>();
+  r->id = id;
+  return r;
+}
+
+class CoreLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { calls.clear(); }
+  Engine engine;
+  World& world = engine.world();
+};
+
+}  // namespace
+
+TEST_F(CoreLifecycle, OrderOfOneFrameWithOneFixedStep) {
+  GameObject* go = world.CreateGameObject("a");
+  // Awake and OnEnable run inside AddComponent, before the id is set.
+  AddRecorder(go, "a");
+  calls.clear();
+  engine.RunFrame(0.02f);
+  const std::vector<std::string> expected = {"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate",
+                                             "a.EndOfFrame"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(CoreLifecycle, SceneBuildWakesAfterFieldsAreSet) {
+  SceneManager::Register("LifecycleScene", [] {
+    GameObject* go = World::Current().CreateGameObject("s");
+    auto* r = go->AddComponent<Recorder>();
+    r->id = "s";  // set after AddComponent, as a scene builder does
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("LifecycleScene"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+  EXPECT_EQ(SceneManager::activeSceneName(), "LifecycleScene");
+}
+
+TEST_F(CoreLifecycle, InactiveObjectWaitsForStartUntilActivated) {
+  GameObject* go = world.CreateGameObject("b");
+  go->SetActive(false);
+  AddRecorder(go, "b");
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(calls.empty());
+  go->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+  calls.clear();
+  engine.RunFrame(0.02f);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "b.Start");
+}
+
+TEST_F(CoreLifecycle, DeactivatingAParentStopsTheWholeSubtree) {
+  GameObject* parent = world.CreateGameObject("p");
+  GameObject* child = world.CreateGameObject("c", parent->transform());
+  GameObject* grandchild = world.CreateGameObject("g", child->transform());
+  AddRecorder(grandchild, "g");
+  engine.RunFrame(0.02f);
+  calls.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"g.OnDisable"}));
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+  EXPECT_TRUE(grandchild->activeSelf());
+  calls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(calls.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"g.OnEnable"}));
+}
+
+TEST_F(CoreLifecycle, DestroyWaitsForTheEndOfTheFrame) {
+  struct Killer : Behaviour {
+    BP_COMPONENT(Killer)
+   public:
+    Ref<GameObject> victim;
+    bool seenAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      Destroy(victim.get());
+      seenAfterDestroy = World::Current().Find("victim") != nullptr && victim;
+    }
+  };
+  GameObject* victim = world.CreateGameObject("victim");
+  AddRecorder(victim, "v");
+  auto* killer = world.CreateGameObject("killer")->AddComponent<Killer>();
+  killer->victim = victim;
+  Ref<GameObject> handle(victim);
+  calls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(killer->seenAfterDestroy);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(world.Find("victim"), nullptr);
+  // The victim still ran its whole frame, then went.
+  EXPECT_EQ(calls.back(), "v.OnDestroy");
+  EXPECT_EQ(calls[calls.size() - 2], "v.OnDisable");
+}
+
+TEST_F(CoreLifecycle, DestroyImmediateIsAtOnceAndTakesChildren) {
+  GameObject* parent = world.CreateGameObject("p");
+  GameObject* child = world.CreateGameObject("c", parent->transform());
+  AddRecorder(child, "c");
+  Ref<GameObject> childRef(child);
+  calls.clear();
+  world.DestroyImmediate(parent);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(world.liveObjectCount(), 0u);
+}
+
+TEST_F(CoreLifecycle, DelayedDestroyUsesScaledTime) {
+  GameObject* go = world.CreateGameObject("later");
+  Ref<GameObject> ref(go);
+  world.Destroy(go, 0.1f);
+  for (int i = 0; i < 4; ++i) engine.RunFrame(0.02f);
+  EXPECT_TRUE(ref);
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(CoreLifecycle, ObjectMadeDuringUpdateStartsNextPass) {
+  struct Spawner : Behaviour {
+    BP_COMPONENT(Spawner)
+   public:
+    bool spawned = false;
+    void Update() override {
+      if (spawned) return;
+      spawned = true;
+      AddRecorder(World::Current().CreateGameObject("late"), "late");
+    }
+  };
+  world.CreateGameObject("spawner")->AddComponent<Spawner>();
+  engine.RunFrame(0.02f);
+  // Awake and OnEnable at once (before the id was set), no Update or LateUpdate this frame.
+  for (const std::string& c : calls) EXPECT_EQ(c.find("late."), std::string::npos) << c;
+  calls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(calls.front(), "late.Start");
+  EXPECT_EQ(calls[1], "late.FixedUpdate");
+}
+
+TEST_F(CoreLifecycle, StartCreatingObjectsKeepsFlushing) {
+  struct Chain : Behaviour {
+    BP_COMPONENT(Chain)
+   public:
+    int depth = 0;
+    void Start() override {
+      calls.push_back("chain" + std::to_string(depth));
+      if (depth < 3) {
+        auto* next = World::Current().CreateGameObject("next")->AddComponent<Chain>();
+        next->depth = depth + 1;
+      }
+    }
+  };
+  world.CreateGameObject("root")->AddComponent<Chain>();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"chain0", "chain1", "chain2", "chain3"}));
+}
+
+TEST_F(CoreLifecycle, DisabledBehaviourAwakesButDoesNotStart) {
+  GameObject* go = world.CreateGameObject("d");
+  go->SetActive(false);
+  Recorder* r = AddRecorder(go, "d");
+  r->SetEnabled(false);
+  go->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"d.Awake"}));
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(calls.size(), 1u);
+  r->SetEnabled(true);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(calls[1], "d.OnEnable");
+  EXPECT_EQ(calls[2], "d.Start");
+}
