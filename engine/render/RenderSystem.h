@@ -1,0 +1,54 @@
+// Draws the scene into the window each frame: every enabled camera in depth
+// order, each clearing to its sky or colour, then opaque meshes (instanced by
+// mesh and shading), then transparent meshes, bands and particles far to
+// near, sprites in sorting order, and finally the window's overlay passes
+// (the UI). Poses are blended between fixed steps (PoseInterpolator).
+//
+// Add it after the physics system, so that the poses it records at the end
+// of a fixed step include the physics move:
+//   engine.AddSystem(std::make_unique<RenderSystem>(window));
+// RunWindowed does that itself. Without a window (headless) it is not added
+// and every component still works.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/PoseInterpolator.h"
+
+namespace bp {
+
+class Window;
+class GlRenderer;
+
+class RenderSystem final : public EngineSystem {
+ public:
+  explicit RenderSystem(Window& window);
+  ~RenderSystem() override;
+
+  void OnFixedStep(float dt) override;
+  void OnRender(float alpha) override;
+  void OnSceneUnloading() override;
+  void OnSceneLoaded() override;
+
+  // Draws one frame now (also used by tests and the benchmark).
+  void DrawFrame(float alpha);
+  // Frees the GL objects and stops drawing (before the window closes).
+  void DetachWindow();
+
+  PoseInterpolator& poses() { return poses_; }
+  // Statistics of the last frame.
+  int drawCallsLastFrame() const;
+  int objectsDrawnLastFrame() const { return objectsDrawn_; }
+
+ private:
+  Window* window_;
+  std::unique_ptr<GlRenderer> gl_;
+  PoseInterpolator poses_;
+  FrameBuilder builder_;
+  FrameDrawList list_;
+  int objectsDrawn_ = 0;
+};
+
+}  // namespace bp
