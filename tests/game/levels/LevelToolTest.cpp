@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/levels/LevelJson.h"
+#include "game/levels/SaveFile.h"
+#include "LevelSamples.h"
+
+namespace beatpath {
+namespace {
+
+using namespace beatpath::testing;
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs beatpath-level with `arguments` (already shell-quoted).
+ToolRun RunTool(const std::string& arguments, const fs::path& folder) {
+  const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+  const std::string command = std::string("'") + BEATPATH_LEVEL_TOOL + "' " + arguments + " >'" + out.string() +
+                              "' 2>'" + err.string() + "'";
+  ToolRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  return run;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+class LevelTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("bp-level-tool-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+TEST_F(LevelTool, ToJsonPrintsTheLevelJson) {
+  const ToolRun run = RunTool("to-json " + Quote(FixturePath("test.dat")), folder_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  Level level;
+  ASSERT_EQ(ReadSaveFile(FixturePath("test.dat"), level, nullptr), SaveFileStatus::Ok);
+  EXPECT_EQ(run.out, LevelToJSON(level) + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(LevelTool, EveryFixtureSurvivesToJsonAndBack) {
+  for (const char* name : {"test", "nullname", "unicode"}) {
+    SCOPED_TRACE(name);
+    const fs::path json = folder_ / (std::string(name) + ".json");
+    const fs::path save = folder_ / (std::string(name) + ".dat");
+    ASSERT_EQ(RunTool("to-json " + Quote(FixturePath(std::string(name) + ".dat")), folder_).status, 0);
+    fs::rename(folder_ / "stdout.txt", json);
+    const ToolRun back = RunTool("from-json " + Quote(json) + " " + Quote(save), folder_);
+    ASSERT_EQ(back.status, 0) << back.err;
+    Level original, copy;
+    ASSERT_EQ(ReadSaveFile(FixturePath(std::string(name) + ".dat"), original, nullptr), SaveFileStatus::Ok);
+    ASSERT_EQ(ReadSaveFile(save, copy, nullptr), SaveFileStatus::Ok);
+    EXPECT_EQ(copy, original);
+  }
+}
+
+TEST_F(LevelTool, InfoListsNameAuthorAndRows) {
+  const ToolRun run = RunTool("info " + Quote(FixturePath("unicode.dat")), folder_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "name: Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xC3\x9C" "ber\nauthor: Zo\xC3\xAB\n"
+            "level rows: 2\npath rows: 2\ncamera rows: 2\n");
+  const ToolRun nameless = RunTool("info " + Quote(FixturePath("nullname.dat")), folder_);
+  EXPECT_EQ(nameless.out, "name: (absent)\nauthor: Nobody\nlevel rows: 0\npath rows: 0\ncamera rows: 0\n");
+}
+
+TEST_F(LevelTool, ErrorsGoToStandardErrorAndLeaveNoOutputFile) {
+  const fs::path badJson = folder_ / "bad.json";
+  WriteBytes(badJson, {'{', '"', 'n'});
+  const fs::path notLevel = folder_ / "garbage.dat";
+  WriteBytes(notLevel, {0, 1, 2, 3});
+  const fs::path target = folder_ / "out.dat";
+  struct Case {
+    std::string arguments, message;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "usage:", 2},
+      {"to-json", "usage:", 2},
+      {"convert a b", "usage:", 2},
+      {"to-json " + Quote(folder_ / "missing.dat"), "missing.dat: no such file", 1},
+      {"info " + Quote(notLevel), "garbage.dat is not a readable level", 1},
+      {"to-json " + Quote(notLevel), "garbage.dat is not a readable level", 1},
+      {"from-json " + Quote(badJson) + " " + Quote(target), "The level is not valid JSON", 1},
+      {"from-json " + Quote(folder_ / "none.json") + " " + Quote(target), "none.json: cannot open", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments, folder_);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+TEST_F(LevelTool, FailedFromJsonKeepsAnExistingSaveFile) {
+  const fs::path target = folder_ / "save1.dat";
+  ASSERT_EQ(WriteSaveFile(target, SampleLevel(), nullptr), SaveFileStatus::Ok);
+  const fs::path badJson = folder_ / "bad.json";
+  WriteBytes(badJson, {'[', ']'});
+  EXPECT_EQ(RunTool("from-json " + Quote(badJson) + " " + Quote(target), folder_).status, 1);
+  EXPECT_EQ(ReadBytes(target), EncodeSaveFile(SampleLevel()));
+}
+
+TEST_F(LevelTool, FromJsonReadsStandardInputAndSkipsAByteOrderMark) {
+  const fs::path json = folder_ / "level.json";
+  const std::string text = "\xEF\xBB\xBF" + LevelToJSON(SampleLevel()) + "\n";
+  WriteBytes(json, std::vector<uint8_t>(text.begin(), text.end()));
+  const fs::path target = folder_ / "save2.dat";
+  const ToolRun run = RunTool("from-json - " + Quote(target) + " <" + Quote(json), folder_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  Level level;
+  ASSERT_EQ(ReadSaveFile(target, level, nullptr), SaveFileStatus::Ok);
+  EXPECT_EQ(level, SampleLevel());
+}
+
+}  // namespace
+}  // namespace beatpath
