@@ -1,0 +1,147 @@
+// beatpath: the game. With a display it opens a window; without one (or with
+// --headless) it runs the same scenes with no window, no GL and silent audio,
+// as fast as the CPU allows, and ends with a "result: ..." line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/scenes/AllScenes.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  bool listScenes = false;
+  std::string scene;
+  std::optional<double> seconds;
+  std::optional<long> steps;
+  std::string inputFile;
+  std::string replayFile;
+  std::string screenshot;
+  int fps = 60;
+};
+
+void PrintUsage() {
+  std::puts(
+      "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
+      "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
+      "                [--list-scenes]\n"
+      "  --scene NAME       start in this scene (see --list-scenes)\n"
+      "  --headless         no window, no GL, silent audio, as fast as possible\n"
+      "  --seconds S        stop after S seconds of game time\n"
+      "  --steps N          stop after N fixed steps (headless)\n"
+      "  --input FILE       scripted input (frame/time events)\n"
+      "  --replay FILE      play a recorded run; ends when the level is won or lost\n"
+      "  --fps N            simulated frame rate for headless runs (default 60)\n"
+      "  --screenshot FILE  save a PNG of the last frame (window)");
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "beatpath: %s needs a value\n", what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--list-scenes") o.listScenes = true;
+    else if (a == "--help" || a == "-h") { PrintUsage(); std::exit(0); }
+    else if (a == "--scene") { const char* v = next("--scene"); if (!v) return false; o.scene = v; }
+    else if (a == "--seconds") {
+      const char* v = next("--seconds"); if (!v) return false;
+      char* end; double s = std::strtod(v, &end);
+      if (*end || s < 0) { std::fprintf(stderr, "beatpath: bad --seconds '%s'\n", v); return false; }
+      o.seconds = s;
+    } else if (a == "--steps") {
+      const char* v = next("--steps"); if (!v) return false;
+      char* end; long n = std::strtol(v, &end, 10);
+      if (*end || n < 0) { std::fprintf(stderr, "beatpath: bad --steps '%s'\n", v); return false; }
+      o.steps = n;
+    } else if (a == "--fps") {
+      const char* v = next("--fps"); if (!v) return false;
+      char* end; long n = std::strtol(v, &end, 10);
+      if (*end || n < 1 || n > 1000) { std::fprintf(stderr, "beatpath: bad --fps '%s'\n", v); return false; }
+      o.fps = static_cast<int>(n);
+    } else if (a == "--input") { const char* v = next("--input"); if (!v) return false; o.inputFile = v; }
+    else if (a == "--replay") { const char* v = next("--replay"); if (!v) return false; o.replayFile = v; }
+    else if (a == "--screenshot") { const char* v = next("--screenshot"); if (!v) return false; o.screenshot = v; }
+    else {
+      std::fprintf(stderr, "beatpath: unknown option '%s' (try --help)\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+int RunHeadless(const Options& o, bp::InputScript* script) {
+  bp::Engine engine(bp::EngineConfig{.headless = true});
+  beatpath::AddGameSystems(engine, true);
+  engine.SetInputScript(script);
+  if (!engine.LoadSceneNow(o.scene)) return 2;
+  const float frameDt = 1.0f / static_cast<float>(script ? script->framesPerSecond() : o.fps);
+  if (o.steps) {
+    // One fixed step a frame, exactly N of them.
+    for (long i = 0; i < *o.steps && !bp::App::quitRequested(); ++i) engine.RunFixedStepFrame();
+  } else {
+    double limit = o.seconds ? *o.seconds : (script ? 600.0 : 10.0);
+    if (!o.seconds && !script) std::fprintf(stderr, "beatpath: headless run of 10 s (use --seconds or --steps)\n");
+    while (bp::Time::unscaledTime() + 1e-9 < limit && !bp::App::quitRequested()) {
+      engine.RunFrame(frameDt);
+      if (!o.replayFile.empty() && beatpath::RunIsOver()) break;
+    }
+  }
+  std::puts(beatpath::RunResultLine().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bp::App::SetExecutablePath(argv[0]);
+  Options o;
+  if (!ParseArgs(argc, argv, o)) return 2;
+  beatpath::RegisterAllScenes();
+  if (o.listScenes) {
+    for (const std::string& name : bp::SceneManager::SceneNames()) std::puts(name.c_str());
+    return 0;
+  }
+  if (o.scene.empty()) o.scene = beatpath::FirstSceneName();
+  if (!bp::SceneManager::Exists(o.scene)) {
+    std::fprintf(stderr, "beatpath: no scene named '%s' (try --list-scenes)\n", o.scene.c_str());
+    return 2;
+  }
+  std::optional<bp::InputScript> script;
+  const std::string& scriptPath = !o.replayFile.empty() ? o.replayFile : o.inputFile;
+  if (!o.replayFile.empty() && !o.inputFile.empty()) {
+    std::fprintf(stderr, "beatpath: use --input or --replay, not both\n");
+    return 2;
+  }
+  if (!scriptPath.empty()) {
+    std::string error;
+    script = bp::InputScript::Load(scriptPath, &error);
+    if (!script) {
+      std::fprintf(stderr, "beatpath: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  bool headless = o.headless || !HasDisplay();
+  if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
+  if (headless) return RunHeadless(o, script ? &*script : nullptr);
+  return beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot, script ? &*script : nullptr);
+}

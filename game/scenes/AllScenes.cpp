@@ -1,0 +1,64 @@
+#include "game/scenes/AllScenes.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/scenes/CoreDemoScene.h"
+
+#if __has_include("game/scenes/ShowcaseScene.h")
+#include "game/scenes/ShowcaseScene.h"
+#define BEATPATH_HAS_SHOWCASE 1
+#endif
+#if __has_include("game/scenes/SandboxScene.h")
+#include "game/scenes/SandboxScene.h"
+#define BEATPATH_HAS_SANDBOX 1
+#endif
+
+namespace beatpath {
+
+void AddGameSystems(bp::Engine& engine, bool headless) {
+  (void)engine;
+  (void)headless;
+}
+
+int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
+                bp::InputScript* script) {
+  (void)scene;
+  (void)seconds;
+  (void)screenshot;
+  (void)script;
+  std::fprintf(stderr, "beatpath: this build has no window support yet; use --headless\n");
+  return 2;
+}
+
+void RegisterAllScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+#ifdef BEATPATH_HAS_SANDBOX
+  RegisterSandboxScene();
+#endif
+#ifdef BEATPATH_HAS_SHOWCASE
+  RegisterShowcaseScene();
+#endif
+  RegisterCoreDemoScene();
+}
+
+std::string FirstSceneName() {
+  auto names = bp::SceneManager::SceneNames();
+  return names.empty() ? std::string() : names.front();
+}
+
+std::string RunResultLine() {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "result: ran scene=\"%s\" frames=%lld steps=%lld time=%.2f",
+                bp::SceneManager::activeSceneName().c_str(), static_cast<long long>(bp::Time::frameCount()),
+                static_cast<long long>(bp::Time::fixedStepCount()), bp::Time::time());
+  return buf;
+}
+
+bool RunIsOver() { return false; }
+
+}  // namespace beatpath
