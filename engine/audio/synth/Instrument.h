@@ -1,0 +1,28 @@
+// What a sequencer track plays: something that renders one note into a mono
+// buffer. Tone instruments (SynthInstrument) and drum voices (Drum) are the
+// two kinds; a song may bring its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bp::synth {
+
+struct NoteEvent {
+  float midiNote = 60;       // may be fractional (a bend)
+  float velocity = 1;        // 0..1
+  float heldSeconds = 0.1f;  // from note on to note off
+  uint32_t seed = 1;         // for noise, so every hit of a pattern differs a little
+};
+
+class Instrument {
+ public:
+  virtual ~Instrument() = default;
+  // How long the note sounds in all (held time plus its release or decay).
+  virtual float SoundingSeconds(const NoteEvent& note) const = 0;
+  // Adds the note into `out` from its first sample on; `out` holds at most
+  // SoundingSeconds of samples (less where the song ends).
+  virtual void Render(const NoteEvent& note, int sampleRate, std::span<float> out) const = 0;
+};
+
+}  // namespace bp::synth
