@@ -140,7 +140,7 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* out, int frames, float gain)
   const AudioClip& clip = *voice.clip;
   const int64_t n = clip.samples();
   const double length = static_cast<double>(n);
-  const double step = std::max(0.0f, voice.pitch) * clip.frequency() / outputRate_;
+  const double step = static_cast<double>(std::max(0.0f, voice.pitch)) * clip.frequency() / outputRate_;
   if (n == 0) {
     voice.playing = false;
     voice.position = 0;
