@@ -21,13 +21,18 @@ void AppendInt(std::string& out, int32_t value) {
 
 void AppendText(std::string& out, std::string_view raw) {
   // Text that is not UTF-8 would make the whole message unreadable.
-  const std::string repaired = IsValidUtf8(raw) ? std::string() : RepairUtf8(raw);
-  const std::string_view text = repaired.empty() ? raw : std::string_view(repaired);
+  std::string repaired;
+  std::string_view text = raw;
+  if (!IsValidUtf8(raw)) text = repaired = RepairUtf8(raw);
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
+  size_t plain = 0;  // start of the run of characters that need no escape
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -36,15 +41,12 @@ void AppendText(std::string& out, std::string_view raw) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 15];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
     }
   }
+  out.append(text, plain, text.size() - plain);
   out += '"';
 }
 
