@@ -72,11 +72,17 @@ constexpr std::array<MemberShape, kMemberCount> kShape = {{
 
 std::string RecordName(uint8_t type) {
   switch (type) {
-    case kSystemClassWithMembers: return "a system class record";
-    case kClassWithMembers: return "a class record without member types";
+    case kHeader: return "a serialisation header";
+    case kClassWithId:
+    case kClassWithMembersAndTypes: return "a class record";
+    case kSystemClassWithMembers:
     case kSystemClassWithMembersAndTypes: return "a system class record";
+    case kClassWithMembers: return "a class record without member types";
+    case kObjectString: return "a text record";
     case kBinaryArray: return "a general array record";
     case kMemberPrimitiveTyped: return "a typed primitive record";
+    case kMessageEnd: return "the message end";
+    case kArraySinglePrimitive: return "an array record";
     case kArraySingleObject: return "an object array record";
     case kArraySingleString: return "a string array record";
     case 21: return "a method call record";
@@ -341,6 +347,7 @@ class MessageReader {
           if (!ReadLibrary()) return false;
           continue;
         case kObjectNull: return true;
+        case kMessageEnd: return Fail("the message ends inside the level's member values");
         case kObjectNullMultiple256: {
           uint8_t count;
           if (!Byte(count)) return Fail("the file ends inside a null run");
@@ -370,8 +377,7 @@ class MessageReader {
           return ReadArraySinglePrimitive();
         default: break;
       }
-      return Fail("the member \"" + std::string(shape.name) + "\" holds " +
-                  (type == kObjectString ? std::string("text") : RecordName(type)));
+      return Fail("the member \"" + std::string(shape.name) + "\" holds " + RecordName(type));
     }
   }
 

@@ -333,6 +333,23 @@ TEST(SaveFileFormat, RefusesEverythingElseWithAReason) {
     cases.push_back({"array of doubles", b.bytes(), "values other than Int32"});
   }
 
+  {
+    NrbfBuilder b;
+    b.Header().Library().LevelClass().IntArrayRecord(3, {1});
+    cases.push_back({"array as the name", b.bytes(), "\"name\" holds an array record"});
+  }
+  {
+    NrbfBuilder b;
+    b.Header().Library().LevelClass().Null().Null();
+    valid(b).Text(3, "colour").Null().Null().Null().End();
+    cases.push_back({"text as an array", b.bytes(), "\"startingColor\" holds a text record"});
+  }
+  {
+    NrbfBuilder b;
+    b.Header().Library().LevelClass().Null().End();
+    cases.push_back({"message ends inside the level", b.bytes(), "the message ends inside the level's member values"});
+  }
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string error = DecodeError(c.bytes);
