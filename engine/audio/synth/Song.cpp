@@ -27,7 +27,7 @@ void Song::SetSwing(float amount) { swing_ = std::clamp(amount, 0.0f, 0.5f); }
 void Song::SetLengthBars(int bars) { minimumSteps_ = Bar(std::max(0, bars)); }
 
 int64_t Song::lengthSteps() const {
-  int64_t end = minimumSteps_;
+  int64_t end = std::max(minimumSteps_, placedEnd_);
   for (const Track& t : tracks_)
     for (const ScheduledNote& n : t.notes)
       end = std::max(end, n.step + static_cast<int64_t>(std::ceil(n.lengthSteps)));
@@ -64,6 +64,7 @@ bool Song::Place(int track, const Pattern& pattern, int64_t atStep, Placement pl
     return false;
   }
   auto& notes = tracks_[track].notes;
+  placedEnd_ = std::max(placedEnd_, atStep + static_cast<int64_t>(std::max(0, placement.repeats)) * pattern.lengthSteps);
   for (int r = 0; r < std::max(0, placement.repeats); ++r) {
     const int64_t base = atStep + static_cast<int64_t>(r) * pattern.lengthSteps;
     for (const PatternNote& n : pattern.notes)

@@ -58,7 +58,8 @@ class Song {
   void SetSwing(float amount);
   // The song lasts at least this many bars (silence after the last note).
   void SetLengthBars(int bars);
-  // Last step of content or the set length, whichever is later.
+  // The end of the last placed pattern (closing rests included) or note, or
+  // the set length, whichever is later.
   int64_t lengthSteps() const;
 
   // A track; returns its index for Place and AddNote.
@@ -97,6 +98,7 @@ class Song {
   int beatsPerBar_;
   float swing_ = 0;
   int64_t minimumSteps_ = 0;
+  int64_t placedEnd_ = 0;  // end of the last pattern placed
   std::vector<Track> tracks_;
 };
 
