@@ -12,6 +12,10 @@ namespace beatpath {
 
 namespace {
 
+// Far above any level the editors can make (a level of 100,000 objects takes
+// about 2 MB); a bigger file is refused before it is read into memory.
+constexpr off_t kMaxSaveFileBytes = 64 << 20;
+
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
@@ -87,6 +91,11 @@ SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::
     ::close(fd);
     return SaveFileStatus::Failed;
   }
+  if (info.st_size > kMaxSaveFileBytes) {
+    if (error) *error = path.string() + " is not a readable level: the file is larger than 64 MB.";
+    ::close(fd);
+    return SaveFileStatus::Failed;
+  }
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));
   uint8_t buffer[65536];
@@ -99,6 +108,11 @@ SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::
       return SaveFileStatus::Failed;
     }
     if (got == 0) break;
+    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxSaveFileBytes)) {
+      if (error) *error = path.string() + " is not a readable level: the file is larger than 64 MB.";
+      ::close(fd);
+      return SaveFileStatus::Failed;
+    }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   ::close(fd);

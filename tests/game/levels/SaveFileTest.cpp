@@ -381,6 +381,18 @@ TEST(SaveFileDisk, UnreadableFileNamesTheFile) {
   EXPECT_EQ(ReadSaveFile(folder.path(), level, &error), SaveFileStatus::Failed) << "a folder is not a save file";
 }
 
+TEST(SaveFileDisk, RefusesFilesFarLargerThanAnyLevel) {
+  TempFolder folder;
+  const fs::path path = folder.path() / "save5.dat";
+  std::vector<uint8_t> bytes = EncodeSaveFile(SampleLevel());
+  WriteBytes(path, bytes);
+  fs::resize_file(path, (64u << 20) + 1);  // a valid message followed by a sparse tail
+  std::string error;
+  Level level;
+  EXPECT_EQ(ReadSaveFile(path, level, &error), SaveFileStatus::Failed);
+  EXPECT_NE(error.find("larger than 64 MB"), std::string::npos) << error;
+}
+
 TEST(SaveFileDisk, ShorterLevelOverALongerOneReadsBackExactly) {
   TempFolder folder;
   const fs::path path = folder.path() / "save3.dat";
