@@ -45,6 +45,7 @@ struct FlatVertex {
 struct FlatBatch {
   ShaderKind shader = ShaderKind::Transparent;  // Transparent, Additive or Unlit
   const Texture* texture = nullptr;             // null: plain colour
+  bool softEdges = false;                       // bands fade across their width
   std::vector<FlatVertex> vertices;             // triangles, three vertices each
   float sortDistance = 0;
   int sortingOrder = 0;
@@ -90,11 +91,8 @@ class FrameBuilder {
 
   // Fills `out` with everything the view sees. `poses` gives the matrices
   // (null: the live transforms).
+  // Reusing the same `out` every frame keeps the opaque batches' storage.
   void Build(const CameraView& view, PoseInterpolator* poses, FrameDrawList& out);
-
- private:
-  // Reused between frames so that a steady scene allocates nothing.
-  std::vector<int> opaqueIndex_;
 };
 
 }  // namespace bp

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderId.h"
 
 namespace bp {
 
@@ -37,6 +38,7 @@ class Mesh {
   void RecalculateNormals();
   const Bounds& bounds() const { return bounds_; }
   uint64_t version() const { return version_; }
+  uint64_t id() const { return id_.value(); }
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 
   // Shared shapes.
@@ -68,6 +70,7 @@ class Mesh {
   static std::shared_ptr<Mesh> MakeFrame(float width, float height, float bar, float depth);
 
  private:
+  RenderId id_;
   Bounds bounds_;
   uint64_t version_ = 0;
 };

@@ -36,6 +36,8 @@ class RenderSystem final : public EngineSystem {
   void DrawFrame(float alpha);
   // Frees the GL objects and stops drawing (before the window closes).
   void DetachWindow();
+  // Draws into another window from now on (its context must be current).
+  void AttachWindow(Window& window);
 
   PoseInterpolator& poses() { return poses_; }
   // Statistics of the last frame.

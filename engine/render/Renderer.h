@@ -44,6 +44,7 @@ class MeshRenderer final : public Renderer {
 
  public:
   MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& other);
   MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
   std::shared_ptr<Mesh> mesh;

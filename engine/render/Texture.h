@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderId.h"
 
 namespace bp {
 
@@ -27,6 +28,7 @@ class Texture {
   // Marks the pixels as changed.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
+  uint64_t id() const { return id_.value(); }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
   // A soft white disc on a clear background (particles, glows, round sprites).
@@ -37,6 +39,7 @@ class Texture {
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
 
  private:
+  RenderId id_;
   int width_;
   int height_;
   std::vector<uint8_t> pixels_;

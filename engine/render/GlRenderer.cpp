@@ -1,0 +1,668 @@
+// Sections: shaders · set-up · GPU copies · per camera · drawing.
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSettings.h"
+
+namespace bp {
+namespace {
+
+// ---------------------------------------------------------------- shaders
+// The bodies are written so that OpenGL ES 3.0 takes them too; only the
+// header line differs.
+const char* kDesktopHeader = "#version 330 core\n";
+const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+const char* kFogFunction = R"(
+uniform vec4 uFogColor;
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp squared), density, start, end
+float FogAmount(float d) {
+  int mode = int(uFog.x + 0.5);
+  if (mode == 0) return 0.0;
+  float visible;
+  if (mode == 1) visible = (uFog.w - d) / max(uFog.w - uFog.z, 1e-4);
+  else if (mode == 2) visible = exp(-uFog.y * d);
+  else { float k = uFog.y * d; visible = exp(-k * k); }
+  return 1.0 - clamp(visible, 0.0, 1.0);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vColor = iColor;
+  vParams = iParams;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vParams;  // edge darkening, emission
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+uniform int uAdditive;
+uniform int uOrtho;
+uniform vec3 uCamForward;
+out vec4 fragColor;
+void main() {
+  vec3 color = vColor.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
+    float diffuse = max(dot(n, -normalize(uSunDir)), 0.0);
+    // Light from the sky above, a little less from below: shapes keep their volume in shade.
+    vec3 ambient = uAmbient * mix(0.55, 1.1, 0.5 + 0.5 * n.y);
+    // Faces seen edge-on darken, which outlines every shape against the sky.
+    float grazing = 1.0 - abs(dot(n, toEye));
+    float edge = 1.0 - vParams.x * pow(grazing, 2.0);
+    float spec = pow(max(dot(reflect(normalize(uSunDir), n), toEye), 0.0), 24.0) * 0.25;
+    color = color * (ambient + uSunColor * diffuse) * edge + uSunColor * spec + vColor.rgb * vParams.y;
+  }
+  float fog = FogAmount(length(vWorld - uCamPos));
+  if (uAdditive == 1) color *= 1.0 - fog;
+  else color = mix(color, uFogColor.rgb, fog);
+  fragColor = vec4(color, vColor.a);
+}
+)";
+
+const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vWorld = aPos;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform int uSoftEdge;
+uniform int uAdditive;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uUseTex == 1) c *= texture(uTex, vUv);
+  // Bands fade at their two long edges, so lines and trails look smooth at any width.
+  if (uSoftEdge == 1) { float a = abs(vUv.y * 2.0 - 1.0); c.a *= clamp((1.0 - a) * 3.0, 0.0, 1.0); }
+  float fog = FogAmount(length(vWorld - uCamPos));
+  if (uAdditive == 1) c.rgb *= 1.0 - fog;
+  else c.rgb = mix(c.rgb, uFogColor.rgb, fog);
+  fragColor = c;
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+  vec3 world = iPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * iPosSize.w;
+  vWorld = world;
+  vColor = iColor;
+  vCorner = aCorner * 2.0;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vCorner;
+uniform int uAdditive;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  if (d > 1.0) discard;
+  float a = 1.0 - d;
+  a = a * a * (3.0 - 2.0 * a);
+  vec4 c = vec4(vColor.rgb, vColor.a * a);
+  float fog = FogAmount(length(vWorld - uCamPos));
+  if (uAdditive == 1) c.rgb *= 1.0 - fog;
+  else c.rgb = mix(c.rgb, uFogColor.rgb, fog);
+  fragColor = c;
+}
+)";
+
+// One triangle over the whole view, at the far plane.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec4 uTint;
+uniform vec4 uStarTint;
+uniform int uStars;
+uniform int uOrtho;
+uniform float uTime;
+out vec4 fragColor;
+float Hash(vec3 p) {
+  p = fract(p * vec3(0.1031, 0.1030, 0.0973));
+  p += dot(p, p.yxz + 33.33);
+  return fract((p.x + p.y) * p.z);
+}
+void main() {
+  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  float up = uOrtho == 1 ? vNdc.y * 0.45 + 0.1 : dir.y;
+  vec3 tint = uTint.rgb;
+  // Bright at the horizon, deeper towards the top, darker below.
+  vec3 horizon = tint * 1.1 + vec3(0.04);
+  vec3 zenith = tint * 0.45;
+  vec3 below = tint * 0.35;
+  vec3 color = up >= 0.0 ? mix(horizon, zenith, smoothstep(0.0, 0.75, up))
+                         : mix(horizon, below, smoothstep(0.0, 0.35, -up));
+  if (uStars == 1) {
+    vec3 p = uOrtho == 1 ? vec3(gl_FragCoord.xy / 5.0, 0.5) : dir * 140.0;
+    vec3 cell = floor(p);
+    float h = Hash(cell);
+    if (h > 0.93) {
+      vec3 centre = cell + vec3(Hash(cell + 1.7), Hash(cell + 3.1), Hash(cell + 5.3)) * 0.6 + 0.2;
+      if (uOrtho == 1) centre.z = p.z;
+      float d = length(p - centre);
+      float size = 0.12 + 0.16 * Hash(cell + 9.2);
+      float twinkle = 0.75 + 0.25 * sin(uTime * (1.0 + 3.0 * h) + h * 40.0);
+      float glow = smoothstep(size, 0.0, d) * twinkle;
+      color += uStarTint.rgb * glow * uStarTint.a * 1.6;
+    }
+  }
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+std::string Source(bool gles, const char* body, bool withFog) {
+  std::string s = gles ? kEsHeader : kDesktopHeader;
+  if (withFog) s += kFogFunction;
+  s += body;
+  return s;
+}
+
+int FogModeNumber() {
+  if (!RenderSettings::fog) return 0;
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear: return 1;
+    case FogMode::Exponential: return 2;
+    case FogMode::ExponentialSquared: return 3;
+  }
+  return 0;
+}
+
+void SetBlend(ShaderKind shader) {
+  glEnable(GL_BLEND);
+  if (shader == ShaderKind::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const char* name) {
+  auto stage = [&](GLenum type, const std::string& src) -> GLuint {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint okay = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &okay);
+    if (!okay) {
+      char log[2048];
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      Log::Write(std::string("Shader ") + name + " does not compile: " + log);
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  bool fog = std::string(name) != "sky";
+  GLuint vs = stage(GL_VERTEX_SHADER, Source(gles_, vertex, false));
+  GLuint fs = stage(GL_FRAGMENT_SHADER, Source(gles_, fragment, fog));
+  if (!vs || !fs) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint okay = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &okay);
+  if (!okay) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Write(std::string("Shader ") + name + " does not link: " + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GlRenderer::Program GlRenderer::MakeProgram(const char* vertex, const char* fragment, const char* name) {
+  Program p;
+  p.id = Compile(vertex, fragment, name);
+  if (!p.id) return p;
+  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.viewProj = u("uViewProj");
+  p.camPos = u("uCamPos");
+  p.sunDir = u("uSunDir");
+  p.sunColor = u("uSunColor");
+  p.ambient = u("uAmbient");
+  p.lit = u("uLit");
+  p.fogColor = u("uFogColor");
+  p.fog = u("uFog");
+  p.tex = u("uTex");
+  p.useTex = u("uUseTex");
+  p.softEdge = u("uSoftEdge");
+  p.additive = u("uAdditive");
+  p.camRight = u("uCamRight");
+  p.camUp = u("uCamUp");
+  p.invViewProj = u("uInvViewProj");
+  p.tint = u("uTint");
+  p.time = u("uTime");
+  p.ortho = u("uOrtho");
+  return p;
+}
+
+GlRenderer::GlRenderer(bool gles) : gles_(gles) {
+  meshProgram_ = MakeProgram(kMeshVertex, kMeshFragment, "mesh");
+  flatProgram_ = MakeProgram(kFlatVertex, kFlatFragment, "flat");
+  particleProgram_ = MakeProgram(kParticleVertex, kParticleFragment, "particle");
+  skyProgram_ = MakeProgram(kSkyVertex, kSkyFragment, "sky");
+  ok_ = meshProgram_.id && flatProgram_.id && particleProgram_.id && skyProgram_.id;
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
+
+  glGenVertexArrays(1, &flatVao_);
+  glGenBuffers(1, &flatVbo_);
+  glBindVertexArray(flatVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, color));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, uv));
+
+  const float corners[12] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleQuadVbo_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, position));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, color));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  if (!ok_) Log::Write("Renderer: shaders failed; nothing will be drawn");
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  for (unsigned p : {meshProgram_.id, flatProgram_.id, particleProgram_.id, skyProgram_.id})
+    if (p) glDeleteProgram(p);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &flatVao_);
+  glDeleteVertexArrays(1, &particleVao_);
+  for (unsigned b : {instanceVbo_, flatVbo_, particleQuadVbo_, particleVbo_}) glDeleteBuffers(1, &b);
+  glDeleteTextures(1, &whiteTexture_);
+}
+
+// ---------------------------------------------------------------- GPU copies
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  g.lastUsed = frame_;
+  if (g.vao && g.version == mesh.version()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  std::vector<float> data;
+  data.reserve(mesh.vertices.size() * 6);
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    Vector3 p = mesh.vertices[i];
+    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(3 * sizeof(float)));
+  // Indices pointing past the vertices would read outside the buffer: drop those triangles.
+  std::vector<uint32_t> indices;
+  indices.reserve(mesh.triangles.size());
+  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    uint32_t a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+    if (a < mesh.vertices.size() && b < mesh.vertices.size() && c < mesh.vertices.size())
+      indices.insert(indices.end(), {a, b, c});
+  }
+  if (indices.size() != mesh.triangles.size() / 3 * 3)
+    Log::Write("Mesh \"" + mesh.name + "\" has triangles pointing past its vertices; they are not drawn");
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  // The per-copy attributes come from the shared instance buffer.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribDivisor(2 + i, 1);
+  }
+  glBindVertexArray(0);
+  g.indexCount = static_cast<int>(indices.size());
+  g.version = mesh.version();
+  return g;
+}
+
+unsigned GlRenderer::TextureFor(const Texture* texture) {
+  if (!texture) return whiteTexture_;
+  GpuTexture& g = textures_[texture->id()];
+  g.lastUsed = frame_;
+  if (g.id && g.version == texture->version()) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->pixels().data());
+  GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.version = texture->version();
+  return g.id;
+}
+
+void GlRenderer::CollectUnused() {
+  // Copies not drawn for ten seconds' worth of frames go.
+  const uint64_t keep = 600;
+  if (frame_ % 120 != 0) return;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- per camera
+void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x, int y, int width, int height) {
+  glViewport(x, y, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  glDepthMask(GL_TRUE);
+  Color bg = camera.backgroundColor;
+  switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+      if (RenderSettings::skybox) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(view);
+        break;
+      }
+      [[fallthrough]];
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawSky(const CameraView& view) {
+  if (!skyProgram_.id) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_.id);
+  Matrix4x4 inv = view.viewProjection.inverse();
+  glUniformMatrix4fv(skyProgram_.invViewProj, 1, GL_FALSE, inv.m);
+  Color tint = RenderSettings::skybox->EffectiveColor();
+  glUniform4f(skyProgram_.tint, tint.r, tint.g, tint.b, tint.a);
+  const Material* stars = RenderSettings::starLayer.get();
+  glUniform1i(glGetUniformLocation(skyProgram_.id, "uStars"), stars ? 1 : 0);
+  if (stars) {
+    Color s = stars->EffectiveColor();
+    glUniform4f(glGetUniformLocation(skyProgram_.id, "uStarTint"), s.r, s.g, s.b, s.a);
+  }
+  glUniform1i(skyProgram_.ortho, view.orthographic ? 1 : 0);
+  glUniform1f(skyProgram_.time, static_cast<float>(Time::unscaledTime()));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+}
+
+// ---------------------------------------------------------------- drawing
+void GlRenderer::SetCommon(const Program& p, const CameraView& view) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProjection.m);
+  glUniform3f(p.camPos, view.position.x, view.position.y, view.position.z);
+  Color fc = RenderSettings::fogColor;
+  glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
+  glUniform4f(p.fog, static_cast<float>(FogModeNumber()), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+              RenderSettings::fogEndDistance);
+}
+
+void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
+  ++frame_;
+  if (!ok_) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // meshes are clockwise seen from outside
+
+  // Every mesh copy of the frame goes up in one buffer.
+  instanceScratch_.clear();
+  for (const MeshBatch& b : list.opaque) instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+  for (const MeshBatch& b : list.transparent)
+    instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+               instanceScratch_.data(), GL_STREAM_DRAW);
+
+  const Program& mp = meshProgram_;
+  SetCommon(mp, view);
+  Vector3 sun = RenderSettings::sunDirection.normalized();
+  glUniform3f(mp.sunDir, sun.x, sun.y, sun.z);
+  Color sc = RenderSettings::sunColor, am = RenderSettings::ambientLight;
+  glUniform3f(mp.sunColor, sc.r, sc.g, sc.b);
+  glUniform3f(mp.ambient, am.r, am.g, am.b);
+  glUniform1i(mp.ortho, view.orthographic ? 1 : 0);
+  glUniform3f(glGetUniformLocation(mp.id, "uCamForward"), view.forward.x, view.forward.y, view.forward.z);
+
+  size_t offset = 0;
+  auto drawBatch = [&](const MeshBatch& b) {
+    GpuMesh& g = MeshFor(*b.mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = offset * sizeof(MeshInstance);
+    for (int i = 0; i < 4; ++i)
+      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          (void*)(base + offsetof(MeshInstance, edgeDarkening)));
+    glUniform1i(mp.lit, b.shader == ShaderKind::Lit ? 1 : 0);
+    glUniform1i(mp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++drawCalls_;
+    offset += b.instances.size();
+  };
+
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDepthMask(GL_TRUE);
+  for (const MeshBatch& b : list.opaque) drawBatch(b);
+
+  glDepthMask(GL_FALSE);
+  for (const MeshBatch& b : list.transparent) {
+    SetBlend(b.shader);
+    drawBatch(b);
+  }
+
+  // Bands and sprites: both sides visible.
+  glDisable(GL_CULL_FACE);
+  if (!list.flats.empty()) {
+    const Program& fp = flatProgram_;
+    SetCommon(fp, view);
+    glUniform1i(fp.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    flatScratch_.clear();
+    for (const FlatBatch& b : list.flats) flatScratch_.insert(flatScratch_.end(), b.vertices.begin(), b.vertices.end());
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatScratch_.size() * sizeof(FlatVertex)),
+                 flatScratch_.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    for (const FlatBatch& b : list.flats) {
+      SetBlend(b.shader);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+      glUniform1i(fp.useTex, b.texture ? 1 : 0);
+      glUniform1i(fp.softEdge, b.softEdges ? 1 : 0);
+      glUniform1i(fp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
+      glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size()));
+      ++drawCalls_;
+      first += static_cast<GLint>(b.vertices.size());
+    }
+  }
+
+  if (!list.particles.empty()) {
+    const Program& pp = particleProgram_;
+    SetCommon(pp, view);
+    glUniform3f(pp.camRight, view.right.x, view.right.y, view.right.z);
+    glUniform3f(pp.camUp, view.up.x, view.up.y, view.up.z);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    size_t total = 0;
+    for (const ParticleBatch& b : list.particles) total += b.particles.size();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+    size_t at = 0;
+    for (const ParticleBatch& b : list.particles) {
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(ParticleInstance)),
+                      static_cast<GLsizeiptr>(b.particles.size() * sizeof(ParticleInstance)), b.particles.data());
+      at += b.particles.size();
+    }
+    at = 0;
+    for (const ParticleBatch& b : list.particles) {
+      SetBlend(b.shader);
+      glUniform1i(pp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
+      const size_t base = at * sizeof(ParticleInstance);
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, position)));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size()));
+      ++drawCalls_;
+      at += b.particles.size();
+    }
+  }
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  CollectUnused();
+}
+
+void GlRenderer::EndFrame(int drawableWidth, int drawableHeight) {
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glUseProgram(0);
+  glBindVertexArray(0);
+}
+
+}  // namespace bp
