@@ -1,0 +1,16 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+namespace bp {
+
+float Canvas::ScaleFor(int screenWidth, int screenHeight) const {
+  if (screenWidth <= 0 || screenHeight <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+    return 1.0f;
+  const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+  const float match = Mathf::Clamp01(matchWidthOrHeight);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+}  // namespace bp

@@ -1,0 +1,54 @@
+// The root of a piece of screen UI, and the groups and masks inside it.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/ui/RectTransform.h"
+
+namespace bp {
+
+// A root that draws its children in hierarchy order, over the 3D scene.
+// Canvases draw in ascending sortingOrder (equal orders in creation order);
+// the pointer meets the last-drawn widget first. Its layout is designed at
+// referenceResolution and scaled to the screen: the scale blends the width
+// and height ratios (in log space) by matchWidthOrHeight (0 width, 1 height).
+// A Canvas below another active Canvas is part of that canvas.
+class Canvas final : public Behaviour {
+  BP_COMPONENT(Canvas)
+
+ public:
+  int sortingOrder = 0;
+  Vector2 referenceResolution{1920, 1080};
+  float matchWidthOrHeight = 0.5f;
+
+  // Screen pixels per canvas unit for a screen of the given size.
+  float ScaleFor(int screenWidth, int screenHeight) const;
+  // Last laid out: the scale and the canvas rectangle in canvas units.
+  float scaleFactor() const { return scale_; }
+  const UIRect& canvasRect() const { return rect_; }
+
+ private:
+  friend class UISystem;
+  float scale_ = 1;
+  UIRect rect_{0, 0, 1920, 1080};
+};
+
+// Fades and locks a part of the UI: alpha multiplies every widget below;
+// with interactable false no widget below reacts; with blocksRaycasts false
+// the pointer passes through them.
+class CanvasGroup final : public Behaviour {
+  BP_COMPONENT(CanvasGroup)
+
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Clips the drawing and the pointer hits of everything below to the
+// object's rectangle (scroll views).
+class RectMask final : public Behaviour {
+  BP_COMPONENT(RectMask)
+};
+
+}  // namespace bp

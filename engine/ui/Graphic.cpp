@@ -1,0 +1,56 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+#include "engine/ui/UIDraw.h"
+
+namespace bp {
+
+Color Graphic::DrawnColor(float groupAlpha) const {
+  return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
+          color.a * stateTint_.a * groupAlpha};
+}
+
+void Image::Draw(UIDrawContext& context) {
+  UIRect r = rect();
+  if (preserveAspect && sprite && sprite->width() > 0 && sprite->height() > 0 && r.width > 0 && r.height > 0) {
+    const float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
+    if (r.width / r.height > aspect) {
+      const float w = r.height * aspect;
+      r = {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+    } else {
+      const float h = r.width / aspect;
+      r = {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+    }
+  }
+  const float fill = Mathf::Clamp01(fillAmount);
+  if (fill <= 0) return;
+  const Color drawn = {color.r * stateTint().r, color.g * stateTint().g, color.b * stateTint().b,
+                       color.a * stateTint().a};
+  if (fill < 1) {
+    context.PushClip({r.x, r.y, r.width * fill, r.height});
+    context.Picture(r, sprite, drawn, cornerRadius);
+    context.PopClip();
+  } else {
+    context.Picture(r, sprite, drawn, cornerRadius);
+  }
+  if (outlineWidth > 0) context.StrokeRect(r, outlineColor, outlineWidth, cornerRadius);
+}
+
+void Text::Draw(UIDrawContext& context) {
+  const Color drawn = {color.r * stateTint().r, color.g * stateTint().g, color.b * stateTint().b,
+                       color.a * stateTint().a};
+  context.DrawText(rect(), text, fontSize, drawn, alignment, bold, wrap, lineSpacing);
+}
+
+Vector2 Text::PreferredSize(float maxWidth) const {
+  if (text.empty() || fontSize <= 0) return {0, 0};
+  ImFont* font = UIFonts::Shared().Pick(fontSize, bold);
+  const auto lines = LayoutTextLines(font, fontSize, text, wrap ? maxWidth : 0.0f);
+  float width = 0;
+  for (const TextLine& line : lines) width = std::max(width, line.width);
+  const float height = fontSize * lineSpacing * static_cast<float>(lines.size() - 1) + fontSize;
+  return {width, height};
+}
+
+}  // namespace bp

@@ -1,0 +1,36 @@
+// The base of every widget component: something the UI system lays out each
+// frame, may draw, and may hit with the pointer. The system fills in where
+// the widget sits (canvas units) before it asks it to draw or to take input.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace bp {
+
+struct UIDrawContext;
+class Canvas;
+
+class UIBehaviour : public Behaviour {
+ public:
+  // Draws the widget. The context knows the canvas scale and group alpha.
+  virtual void Draw(UIDrawContext& /*context*/) {}
+  // Whether the pointer can hit the widget's rectangle (and stops there).
+  virtual bool IsRaycastTarget() const { return false; }
+
+  // Where the widget was laid out last (canvas units, after scale), the
+  // alpha of its canvas groups, and whether its groups allow interaction.
+  const UIRect& rect() const { return rect_; }
+  float groupAlpha() const { return groupAlpha_; }
+  bool groupsAllowInteraction() const { return groupInteractable_; }
+  Canvas* canvas() const { return canvas_; }
+
+ private:
+  friend class UISystem;
+  UIRect rect_;
+  float groupAlpha_ = 1;
+  bool groupInteractable_ = true;
+  Canvas* canvas_ = nullptr;
+};
+
+}  // namespace bp

@@ -1,0 +1,490 @@
+// Sections: construction and the ImGui context; layout (the walk over each
+// canvas); pointer events; drawing and the window's overlay pass.
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIDraw.h"
+#include "engine/ui/UIOverlayRenderer.h"
+
+namespace bp {
+namespace {
+
+UISystem* gCurrent = nullptr;
+// A press that wanders this far (pixels) from where it began turns into a
+// drag of the scroll view or list it sits in, and no longer clicks.
+constexpr float kDragThreshold = 12.0f;
+
+// Switches to a UI system's ImGui context for a scope.
+class ContextScope {
+ public:
+  explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+    ImGui::SetCurrentContext(context);
+  }
+  ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+
+ private:
+  ImGuiContext* previous_;
+};
+
+bool Handles(const std::unique_ptr<Component>& c) {
+  auto* b = dynamic_cast<Behaviour*>(c.get());
+  return b && b->isActiveAndEnabled();
+}
+
+// Sends an event to every running behaviour of one object that handles it.
+// A handler may destroy or hide its object; the others are skipped then.
+template <class Handler, class F>
+bool SendTo(GameObject* object, F&& call) {
+  if (!object || !object->activeInHierarchy()) return false;
+  std::vector<std::pair<Ref<Component>, Handler*>> handlers;
+  for (const auto& c : object->components())
+    if (Handles(c))
+      if (auto* h = dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get(), h);
+  for (auto& [component, handler] : handlers) {
+    auto* b = static_cast<Behaviour*>(component.get());
+    if (b && !b->IsDestroyRequested() && b->isActiveAndEnabled()) call(*handler);
+  }
+  return !handlers.empty();
+}
+
+// The nearest object, from `object` up its parents, with a running handler.
+template <class Handler>
+GameObject* FindHandler(GameObject* object) {
+  for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) continue;
+    for (const auto& c : go->components())
+      if (Handles(c) && dynamic_cast<Handler*>(c.get())) return go;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- construction -----------------------------------------------------------
+
+UISystem::UISystem() {
+  context_ = ImGui::CreateContext(UIFonts::Shared().atlas());
+  ContextScope scope(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+UISystem::~UISystem() {
+  const bool windowAlive = hookedWindow_ && Window::Current() == hookedWindow_;
+  UnhookWindow();
+  {
+    ContextScope scope(context_);
+    if (overlay_ && !windowAlive) overlay_->Abandon();
+    overlay_.reset();
+  }
+  ImGui::DestroyContext(context_);
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+UISystem* UISystem::Current() { return gCurrent; }
+
+bool UISystem::IsPointerOverUI() { return gCurrent && gCurrent->pointerOverUI_; }
+
+void UISystem::OnSceneUnloading() {
+  ClearPointerState();
+  focusedInput_ = nullptr;
+  openDropdown_ = nullptr;
+  entries_.clear();
+  canvases_.clear();
+}
+
+void UISystem::ClearPointerState() {
+  hovered_.clear();
+  pressTarget_ = nullptr;
+  dragTarget_ = nullptr;
+  dropdownPressedOption_ = -1;
+  swallowRelease_ = false;
+  eligibleForClick_ = false;
+  dragging_ = false;
+}
+
+InputField* UISystem::focusedInput() const { return focusedInput_.get(); }
+Dropdown* UISystem::openDropdown() const { return openDropdown_.get(); }
+
+void UISystem::SetFocusedInput(InputField* field) {
+  InputField* old = focusedInput_.get();
+  focusedInput_ = field;
+  if (old && old != field && old->isFocused()) old->DeactivateInputField();
+}
+
+void UISystem::SetOpenDropdown(Dropdown* dropdown) {
+  Dropdown* old = openDropdown_.get();
+  openDropdown_ = dropdown;
+  dropdownPressedOption_ = -1;
+  if (old && old != dropdown && old->isExpanded()) old->Hide();
+}
+
+// --- layout -----------------------------------------------------------------
+
+struct UISystem::WalkState {
+  UIRect localRect;      // the parent's rectangle before scale
+  Vector2 mapScale{1, 1};  // canvas = local * mapScale + mapOffset
+  Vector2 mapOffset{0, 0};
+  UIRect clip;
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  Canvas* canvas = nullptr;
+  float scale = 1;
+};
+
+void UISystem::Layout() {
+  entries_.clear();
+  canvases_.clear();
+  if (!World::HasCurrent()) return;
+  for (Canvas* canvas : World::Current().FindObjectsOfType<Canvas>()) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    bool nested = false;
+    for (Transform* t = canvas->transform()->parent(); t && !nested; t = t->parent())
+      if (Canvas* outer = t->gameObject()->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) nested = true;
+    if (!nested) canvases_.push_back(canvas);
+  }
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  const int w = Screen::width(), h = Screen::height();
+  for (Canvas* canvas : canvases_) {
+    const float scale = canvas->ScaleFor(w, h);
+    canvas->scale_ = scale;
+    canvas->rect_ = {0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale};
+    WalkState root;
+    root.localRect = canvas->rect_;
+    root.clip = canvas->rect_;
+    root.canvas = canvas;
+    root.scale = scale;
+    Walk(canvas->transform(), root);
+  }
+}
+
+void UISystem::Walk(Transform* node, const WalkState& parent) {
+  GameObject* go = node->gameObject();
+  if (!go->activeInHierarchy()) return;
+  WalkState state = parent;
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  const bool isRoot = parent.canvas && node == parent.canvas->transform();
+  LayoutGroup* layoutGroup = go->GetComponent<LayoutGroup>();
+  if (layoutGroup && !layoutGroup->isActiveAndEnabled()) layoutGroup = nullptr;
+  if (layoutGroup && !isRoot) layoutGroup->FitContent();
+  if (rt && !isRoot) state.localRect = rt->RectIn(parent.localRect);
+  // Scale about the pivot maps this subtree.
+  const Vector3 s = node->localScale();
+  if (!isRoot && (s.x != 1 || s.y != 1)) {
+    const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+    const Vector2 p{state.localRect.x + state.localRect.width * pivot.x,
+                    state.localRect.y + state.localRect.height * pivot.y};
+    state.mapOffset = {state.mapOffset.x + p.x * (1 - s.x) * state.mapScale.x,
+                       state.mapOffset.y + p.y * (1 - s.y) * state.mapScale.y};
+    state.mapScale = {state.mapScale.x * s.x, state.mapScale.y * s.y};
+  }
+  UIRect mapped{state.localRect.x * state.mapScale.x + state.mapOffset.x,
+                state.localRect.y * state.mapScale.y + state.mapOffset.y,
+                state.localRect.width * state.mapScale.x, state.localRect.height * state.mapScale.y};
+  if (mapped.width < 0) mapped = {mapped.x + mapped.width, mapped.y, -mapped.width, mapped.height};
+  if (mapped.height < 0) mapped = {mapped.x, mapped.y + mapped.height, mapped.width, -mapped.height};
+  if (rt) rt->laidOut_ = mapped;
+
+  for (CanvasGroup* group : go->GetComponents<CanvasGroup>()) {
+    if (!group->isActiveAndEnabled()) continue;
+    state.alpha *= Mathf::Clamp01(group->alpha);
+    state.interactable = state.interactable && group->interactable;
+    state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+  }
+  for (const auto& c : go->components()) {
+    auto* widget = dynamic_cast<UIBehaviour*>(c.get());
+    if (!widget || !widget->isActiveAndEnabled()) continue;
+    widget->rect_ = mapped;
+    widget->groupAlpha_ = state.alpha;
+    widget->groupInteractable_ = state.interactable;
+    widget->canvas_ = state.canvas;
+    entries_.push_back({widget, state.clip, state.blocksRaycasts, state.scale});
+  }
+  if (RectMask* mask = go->GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
+    state.clip = UIRect::Intersect(state.clip, mapped);
+  if (layoutGroup) layoutGroup->Arrange();
+  for (Transform* child : node->children()) Walk(child, state);
+}
+
+const Canvas* UISystem::FirstCanvas() const { return canvases_.empty() ? nullptr : canvases_.front(); }
+
+Vector2 UISystem::PixelsToCanvas(Vector2 pixels, const Canvas* canvas) const {
+  if (!canvas) canvas = FirstCanvas();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  return {pixels.x / scale, pixels.y / scale};
+}
+
+GameObject* UISystem::Raycast(Vector2 pixels) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    UIBehaviour* w = it->widget;
+    if (!it->blocksRaycasts || !w->IsRaycastTarget()) continue;
+    const Vector2 p{pixels.x / it->scale, pixels.y / it->scale};
+    if (w->rect().Contains(p) && it->clip.Contains(p)) return w->gameObject();
+  }
+  return nullptr;
+}
+
+UIRect UISystem::ScreenRectOf(const GameObject* object) const {
+  for (const Entry& e : entries_)
+    if (e.widget->gameObject() == object) {
+      const UIRect& r = e.widget->rect();
+      return {r.x * e.scale, r.y * e.scale, r.width * e.scale, r.height * e.scale};
+    }
+  if (const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
+      rt && object->activeInHierarchy()) {
+    const Canvas* canvas = nullptr;
+    for (Transform* t = object->transform(); t && !canvas; t = t->parent())
+      canvas = t->gameObject()->GetComponent<Canvas>();
+    const float s = canvas ? canvas->scaleFactor() : 1.0f;
+    const UIRect& r = rt->laidOutRect();
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+  }
+  return {};
+}
+
+// --- pointer events ---------------------------------------------------------
+
+void UISystem::OnFrameStart() {
+  Layout();
+  ProcessPointer();
+  if (!focusedInput_.get()) focusedInput_ = nullptr;
+  if (InputField* field = focusedInput_.get()) {
+    if (field->isActiveAndEnabled()) field->ProcessKeyboard();
+    else field->DeactivateInputField();
+  }
+}
+
+void UISystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
+  std::vector<Ref<GameObject>> chain;
+  for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
+  auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
+    return std::any_of(list.begin(), list.end(), [go](const Ref<GameObject>& r) { return r.get() == go; });
+  };
+  const std::vector<Ref<GameObject>> old = hovered_;
+  hovered_ = chain;
+  for (const Ref<GameObject>& r : old)
+    if (GameObject* go = r.get(); go && !contains(chain, go))
+      SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (GameObject* go = it->get(); go && !contains(old, go))
+      SendTo<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+}
+
+void UISystem::ProcessPointer() {
+  const Vector2 pos = Input::mousePosition();
+  const bool down = Input::GetMouseButtonDown(0);
+  const bool up = Input::GetMouseButtonUp(0);
+  const bool held = Input::GetMouseButton(0);
+  const Vector2 scroll = Input::mouseScrollDelta();
+  bool fingerLifted = false;
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const TouchPhase phase = Input::GetTouch(i).phase;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) fingerLifted = true;
+  }
+
+  PointerEventData data;
+  data.position = pos;
+  data.delta = pos - lastPointer_;
+  data.pressPosition = pressPosition_;
+  data.scrollDelta = scroll;
+  lastPointer_ = pos;
+
+  // An open drop-down list sits over everything and takes every press.
+  if (Dropdown* dd = openDropdown_.get(); dd && (!dd->isExpanded() || !dd->isActiveAndEnabled())) {
+    openDropdown_ = nullptr;
+  }
+  if (Dropdown* dd = openDropdown_.get()) {
+    pointerOverUI_ = true;
+    const Vector2 p = PixelsToCanvas(pos, dd->canvas());
+    if (scroll.y != 0 && dd->ListRect().Contains(p)) dd->ScrollList(scroll.y);
+    if (down) {
+      dropdownPressedOption_ = dd->OptionAt(p);
+      if (dropdownPressedOption_ < 0) {
+        dd->Hide();
+        swallowRelease_ = true;
+      }
+    }
+    if (up && openDropdown_.get() == dd) {
+      const int option = dd->OptionAt(p);
+      if (option >= 0 && option == dropdownPressedOption_) {
+        dd->Hide();
+        dd->SetValue(option);
+      }
+      dropdownPressedOption_ = -1;
+    }
+    if (up) swallowRelease_ = false;
+    return;
+  }
+
+  GameObject* hit = Raycast(pos);
+  pointerOverUI_ = hit != nullptr;
+  data.pointerEnter = hit;
+  UpdateHover(hit, data);
+
+  if (down) {
+    swallowRelease_ = false;
+    pressPosition_ = pos;
+    data.pressPosition = pos;
+    // A press anywhere but on the focused field ends its edit.
+    if (InputField* field = focusedInput_.get()) {
+      bool onField = false;
+      for (Transform* t = hit ? hit->transform() : nullptr; t && !onField; t = t->parent())
+        onField = t->gameObject() == field->gameObject();
+      if (!onField) field->DeactivateInputField();
+    }
+    GameObject* downTarget = FindHandler<IPointerDownHandler>(hit);
+    data.pointerPress = downTarget;
+    if (downTarget) SendTo<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    pressTarget_ = downTarget ? downTarget : FindHandler<IPointerClickHandler>(hit);
+    dragTarget_ = FindHandler<IDragHandler>(hit);
+    eligibleForClick_ = pressTarget_.get() != nullptr;
+    dragging_ = false;
+  }
+
+  data.pointerPress = pressTarget_.get();
+  if ((held || up) && !down && data.delta != Vector2{0, 0}) {
+    if (GameObject* drag = dragTarget_.get()) {
+      if (drag == pressTarget_.get()) {
+        dragging_ = true;
+      } else if (!dragging_ && Vector2::Distance(pos, pressPosition_) >= kDragThreshold) {
+        // The drag belongs to a container: the press is over and will not click.
+        dragging_ = true;
+        if (GameObject* press = pressTarget_.get())
+          SendTo<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        pressTarget_ = nullptr;
+        eligibleForClick_ = false;
+        data.pointerPress = nullptr;
+      }
+      if (dragging_) SendTo<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    }
+  }
+
+  if (up) {
+    if (GameObject* press = pressTarget_.get()) {
+      SendTo<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      if (eligibleForClick_ && FindHandler<IPointerClickHandler>(hit) == press)
+        SendTo<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
+    pressTarget_ = nullptr;
+    dragTarget_ = nullptr;
+    eligibleForClick_ = false;
+    dragging_ = false;
+    swallowRelease_ = false;
+    // A lifted finger is no longer over anything.
+    if (fingerLifted) {
+      UpdateHover(nullptr, data);
+      pointerOverUI_ = false;
+    }
+  }
+
+  if (scroll != Vector2{0, 0})
+    if (GameObject* target = FindHandler<IScrollHandler>(hit))
+      SendTo<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });
+}
+
+// --- drawing ----------------------------------------------------------------
+
+void UISystem::OnRender(float) {
+  HookWindow();
+  BuildDrawData();
+}
+
+void UISystem::BuildDrawData() {
+  builtFrame_ = Time::frameCount();
+  Layout();
+  ContextScope scope(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  const float screenW = static_cast<float>(std::max(1, Screen::width()));
+  const float screenH = static_cast<float>(std::max(1, Screen::height()));
+  io.DisplaySize = ImVec2(screenW, screenH);
+  io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
+  const Vector2 mouse = Input::mousePosition();
+  io.MousePos = ImVec2(mouse.x, screenH - mouse.y);
+  io.MouseDown[0] = Input::GetMouseButton(0);
+  ImGui::NewFrame();
+  frameTextures_.clear();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  for (const Entry& e : entries_) {
+    if (auto* selectable = dynamic_cast<Selectable*>(e.widget)) selectable->ApplyTint();
+  }
+  for (const Entry& e : entries_) {
+    UIDrawContext context{list, e.scale, screenH, e.widget->groupAlpha(), &frameTextures_};
+    context.PushClip(e.clip);
+    e.widget->Draw(context);
+    context.PopClip();
+  }
+  if (Dropdown* dd = openDropdown_.get(); dd && dd->isExpanded()) {
+    const float scale = dd->canvas() ? dd->canvas()->scaleFactor() : 1.0f;
+    UIDrawContext context{list, scale, screenH, dd->groupAlpha(), &frameTextures_};
+    dd->DrawList(context, PixelsToCanvas(mouse, dd->canvas()));
+  }
+  ImGui::EndFrame();
+  ImGui::Render();
+  hasDrawData_ = true;
+}
+
+ImDrawData* UISystem::drawData() const {
+  if (!hasDrawData_) return nullptr;
+  ContextScope scope(context_);
+  return ImGui::GetDrawData();
+}
+
+void UISystem::HookWindow() {
+  Window* window = Window::Current();
+  if (window == hookedWindow_) return;
+  UnhookWindow();
+  // GL objects of an earlier window died with its context.
+  if (overlay_) {
+    ContextScope scope(context_);
+    overlay_->Abandon();
+    overlay_.reset();
+  }
+  overlayFailed_ = false;
+  if (!window) return;
+  hookedWindow_ = window;
+  overlayHookId_ = window->AddOverlayPass([this] { RenderOverlay(); });
+}
+
+void UISystem::UnhookWindow() {
+  // The window may already be gone at shut-down; only a live one is told.
+  if (hookedWindow_ && Window::Current() == hookedWindow_) hookedWindow_->RemoveOverlayPass(overlayHookId_);
+  hookedWindow_ = nullptr;
+  overlayHookId_ = 0;
+}
+
+void UISystem::RenderOverlay() {
+  if (builtFrame_ != Time::frameCount()) BuildDrawData();
+  ContextScope scope(context_);
+  if (!overlay_) {
+    if (overlayFailed_) return;
+    overlay_ = UIOverlayRenderer::Create(hookedWindow_ && hookedWindow_->isGles());
+    if (!overlay_) {
+      overlayFailed_ = true;
+      return;
+    }
+  }
+  overlay_->SetFrameTextures(&frameTextures_);
+  overlay_->Render(ImGui::GetDrawData());
+}
+
+}  // namespace bp

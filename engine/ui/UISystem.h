@@ -1,0 +1,128 @@
+// The UI system: each frame it lays out every canvas, sends the pointer's
+// events to the widgets under it, feeds the focused input field its typing,
+// and builds the draw lists (Dear ImGui) that are drawn over the 3D scene.
+//
+//   engine.AddSystem(std::make_unique<UISystem>());
+//
+// Order in a frame: at the frame's start (after input is sampled, before the
+// fixed steps and every Update) the layout and the pointer and keyboard
+// events, so that listeners and IsPointerOverUI() are current when the game's
+// Update runs; at drawing, the layout again and the draw lists. With a window
+// open (engine/render) the lists are drawn in the window's overlay pass
+// through ImGui's OpenGL 3 backend; headless, ImGui runs with the screen size
+// and a built font atlas and nothing is drawn, so tests click through widgets
+// with scripted input exactly as a player would.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace bp {
+
+class Canvas;
+class Dropdown;
+class GameObject;
+class InputField;
+class UIBehaviour;
+class UIOverlayRenderer;
+class Texture;
+class Window;
+
+class UISystem final : public EngineSystem {
+ public:
+  UISystem();
+  ~UISystem() override;
+  UISystem(const UISystem&) = delete;
+  UISystem& operator=(const UISystem&) = delete;
+
+  // The most recently made UI system still alive, or null.
+  static UISystem* Current();
+  // Whether the pointer is over a widget that stops it (any raycast target:
+  // panels, labels, controls), or an open drop-down list. False without a
+  // UI system.
+  static bool IsPointerOverUI();
+
+  void OnFrameStart() override;
+  void OnRender(float alpha) override;
+  void OnSceneUnloading() override;
+
+  // Lays every canvas out now (the frame's start and drawing do this).
+  void Layout();
+  // The topmost widget object under a pixel position (bottom-left origin),
+  // from the last layout; null over nothing.
+  GameObject* Raycast(Vector2 pixels) const;
+  // A widget's rectangle in screen pixels (bottom-left origin) and its
+  // centre, from the last layout; an empty rectangle for an object that was
+  // not laid out (hidden, or outside any canvas).
+  UIRect ScreenRectOf(const GameObject* object) const;
+  Vector2 ScreenCenterOf(const GameObject* object) const { return ScreenRectOf(object).center(); }
+  // Pixels to the canvas units of a canvas (the first root canvas when null).
+  Vector2 PixelsToCanvas(Vector2 pixels, const Canvas* canvas) const;
+
+  // The field being typed into, and the open drop-down list (set by them).
+  InputField* focusedInput() const;
+  void SetFocusedInput(InputField* field);
+  Dropdown* openDropdown() const;
+  void SetOpenDropdown(Dropdown* dropdown);
+
+  // Builds this frame's draw lists now (drawing does this once a frame).
+  void BuildDrawData();
+  // The draw lists of the last build; never null after a build.
+  ImDrawData* drawData() const;
+  // Number of widgets laid out last time (diagnostics, benchmarks).
+  int laidOutCount() const { return static_cast<int>(entries_.size()); }
+
+  // Draws the built lists with OpenGL (the window's overlay pass calls this
+  // with the context current).
+  void RenderOverlay();
+
+ private:
+  struct Entry {
+    UIBehaviour* widget;
+    UIRect clip;
+    bool blocksRaycasts;
+    float scale;
+  };
+  struct WalkState;
+  void Walk(Transform* node, const WalkState& parent);
+  void ProcessPointer();
+  void UpdateHover(GameObject* hit, const PointerEventData& data);
+  void ClearPointerState();
+  void HookWindow();
+  void UnhookWindow();
+  const Canvas* FirstCanvas() const;
+
+  ImGuiContext* context_ = nullptr;
+  std::vector<Entry> entries_;
+  std::vector<Canvas*> canvases_;
+  std::vector<Ref<GameObject>> hovered_;  // hit object up to its root
+  Ref<GameObject> pressTarget_;
+  Ref<GameObject> dragTarget_;
+  Ref<InputField> focusedInput_;
+  Ref<Dropdown> openDropdown_;
+  int dropdownPressedOption_ = -1;
+  bool swallowRelease_ = false;
+  bool eligibleForClick_ = false;
+  bool dragging_ = false;
+  bool pointerOverUI_ = false;
+  Vector2 pressPosition_;
+  Vector2 lastPointer_;
+  int64_t builtFrame_ = -1;
+  bool hasDrawData_ = false;
+  Window* hookedWindow_ = nullptr;
+  int overlayHookId_ = 0;
+  std::unique_ptr<UIOverlayRenderer> overlay_;
+  bool overlayFailed_ = false;
+  std::vector<std::shared_ptr<Texture>> frameTextures_;
+  UISystem* previous_ = nullptr;
+};
+
+}  // namespace bp
