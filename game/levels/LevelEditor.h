@@ -10,12 +10,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "game/levels/Level.h"
+
+namespace bp {
+class AudioClip;
+}
 
 namespace beatpath {
 
@@ -50,6 +56,9 @@ class LevelEditor {
   static inline Grid levelData;                    // 5 columns once imported or edited
   static inline Grid pathData;                     // 4 columns
   static inline Grid cameraData;                   // 4 columns
+  // The current level's song, songs[songId] of the scene's list; every scene
+  // with a LevelEditor object keeps it up to date (except "Menu").
+  static inline std::shared_ptr<bp::AudioClip> song;
 
   static constexpr int kNeverTintedBackground = 2;
   static bp::Color DefaultStartingColor() { return bp::HSVToRGB(0.6f, 0.7f, 0.9f); }
@@ -87,6 +96,13 @@ class LevelEditor {
   static bool appliesLooksIn(std::string_view activeScene) { return activeScene != "Menu"; }
   // The looks of the workspace's level as UpdateColors applies them.
   static LevelLooks ComputeLooks();
+  // list[index] of a scene list (songs, floors, backgrounds), or an empty
+  // value when the index is outside it: a downloaded level may name a song or
+  // sky this build does not have.
+  template <class T>
+  static T PickByIndex(const std::vector<T>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : T{};
+  }
 };
 
 }  // namespace beatpath

@@ -203,6 +203,14 @@ TEST_F(LevelWorkspace, LooksAreAppliedEverywhereButTheMenu) {
   EXPECT_TRUE(LevelEditor::appliesLooksIn("Playtester"));
 }
 
+TEST_F(LevelWorkspace, SceneListsArePickedOnlyWithinRange) {
+  const std::vector<std::shared_ptr<int>> songs = {std::make_shared<int>(10), std::make_shared<int>(11)};
+  EXPECT_EQ(*LevelEditor::PickByIndex(songs, 1), 11);
+  EXPECT_EQ(LevelEditor::PickByIndex(songs, 2), nullptr);
+  EXPECT_EQ(LevelEditor::PickByIndex(songs, -1), nullptr);
+  EXPECT_EQ(LevelEditor::PickByIndex(std::vector<std::string>{}, 0), "");
+}
+
 TEST_F(LevelWorkspace, SaveAndLoadThroughTheSlot) {
   EditWorkspace();
   LevelEditor::currentSave = "3";
