@@ -46,15 +46,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
   const std::vector<uint8_t> bytes = EncodeSaveFile(level);
   const std::filesystem::path folder = path.parent_path();
-  std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    if (error) *error = "Cannot create the folder " + folder.string() + ": " + ec.message();
-    return SaveFileStatus::Failed;
-  }
-
   std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = SystemError("Cannot write beside", path);
     return SaveFileStatus::Failed;

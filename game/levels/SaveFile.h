@@ -36,7 +36,7 @@ enum class SaveFileStatus { Ok, NotFound, Failed };
 // Writes the save file so that it holds either its old content or the whole
 // new message, even if the program dies midway: the message goes to a
 // temporary file beside it, is flushed to disk and then renamed over it.
-// Creates the folder when missing.
+// The folder must exist.
 SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error);
 
 // Reads a save file. NotFound when there is no such file; Failed (with the

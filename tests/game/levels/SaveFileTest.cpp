@@ -403,13 +403,13 @@ TEST(SaveFileDisk, ShorterLevelOverALongerOneReadsBackExactly) {
       << "no temporary file stays behind";
 }
 
-TEST(SaveFileDisk, CreatesTheFolderWhenMissing) {
+TEST(SaveFileDisk, MissingFolderIsAnError) {
   TempFolder folder;
-  const fs::path path = folder.path() / "new" / "deeper" / "save1.dat";
-  ASSERT_EQ(WriteSaveFile(path, SampleLevel(), nullptr), SaveFileStatus::Ok);
-  Level level;
-  EXPECT_EQ(ReadSaveFile(path, level, nullptr), SaveFileStatus::Ok);
-  EXPECT_EQ(level, SampleLevel());
+  const fs::path path = folder.path() / "typo" / "save1.dat";
+  std::string error;
+  EXPECT_EQ(WriteSaveFile(path, SampleLevel(), &error), SaveFileStatus::Failed);
+  EXPECT_NE(error.find("typo/save1.dat"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(folder.path() / "typo"));
 }
 
 TEST(SaveFileDisk, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
