@@ -64,7 +64,12 @@ void UIOverlayRenderer::Render(ImDrawData* data) {
   const ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
   for (int i = 0; i < data->CmdListsCount; ++i) {
     for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
-      if (cmd.UserCallback || cmd.TextureId == fontTexture || !cmd.TextureId) continue;
+      if (cmd.UserCallback || cmd.TextureId == fontTexture) continue;
+      // Lists built before the font texture existed name the atlas as null.
+      if (!cmd.TextureId) {
+        cmd.TextureId = fontTexture;
+        continue;
+      }
       const unsigned name = TextureFor(static_cast<Texture*>(cmd.TextureId));
       cmd.TextureId = name ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)) : fontTexture;
     }

@@ -472,6 +472,13 @@ void UISystem::UnhookWindow() {
   overlayHookId_ = 0;
 }
 
+void UISystem::DetachWindow() {
+  UnhookWindow();
+  ContextScope scope(context_);
+  overlay_.reset();
+  overlayFailed_ = false;
+}
+
 void UISystem::RenderOverlay() {
   if (builtFrame_ != Time::frameCount()) BuildDrawData();
   ContextScope scope(context_);

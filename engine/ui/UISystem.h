@@ -83,6 +83,10 @@ class UISystem final : public EngineSystem {
   // Draws the built lists with OpenGL (the window's overlay pass calls this
   // with the context current).
   void RenderOverlay();
+  // Frees the GL objects and leaves the window's overlay pass (call while the
+  // window and its context still exist, before closing it). Drawing hooks
+  // into the current window again on the next frame that has one.
+  void DetachWindow();
 
  private:
   struct Entry {
