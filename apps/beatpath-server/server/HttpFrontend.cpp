@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <thread>
 
 #include <httplib.h>
 
@@ -31,7 +32,9 @@ std::string ClientAddress(const httplib::Request& req, bool trustForwardedFor) {
 void Send(const ServiceResponse& answer, httplib::Response& res) {
   res.status = answer.status;
   if (answer.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(answer.retryAfterSeconds));
-  if (answer.sharedBody) {
+  // An empty provider would go out without a Content-Length, so empty
+  // answers are plain content.
+  if (answer.sharedBody && !answer.sharedBody->empty()) {
     // Cached levels are sent straight from the shared copy, without copying.
     auto body = answer.sharedBody;
     res.set_content_provider(body->size(), answer.contentType,
@@ -40,7 +43,7 @@ void Send(const ServiceResponse& answer, httplib::Response& res) {
                                return sink.write(body->data() + offset, n);
                              });
   } else {
-    res.set_content(answer.body, answer.contentType);
+    res.set_content(answer.Text(), answer.contentType);
   }
 }
 
@@ -164,8 +167,23 @@ bool HttpFrontend::Bind(const std::string& address, int port, std::string& error
   return true;
 }
 
-bool HttpFrontend::Run() { return server_->listen_after_bind(); }
+bool HttpFrontend::Run() {
+  running_ = true;
+  if (stopRequested_) {
+    running_ = false;
+    return true;
+  }
+  bool ok = server_->listen_after_bind();
+  running_ = false;
+  return ok;
+}
 
-void HttpFrontend::Stop() { server_->stop(); }
+void HttpFrontend::Stop() {
+  stopRequested_ = true;
+  // The library ignores a stop that comes before its accept loop runs, so
+  // wait for the loop when Run has begun.
+  while (running_ && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
+}
 
 }  // namespace beatpath::server

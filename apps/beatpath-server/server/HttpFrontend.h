@@ -42,6 +42,8 @@ class HttpFrontend {
   class Server;
   std::unique_ptr<Server> server_;
   int port_ = 0;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopRequested_{false};
 };
 
 }  // namespace beatpath::server

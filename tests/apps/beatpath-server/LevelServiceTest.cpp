@@ -1,0 +1,90 @@
+// The endpoint logic called in-process, without HTTP.
+
+#include <gtest/gtest.h>
+
+#include "ServerTestSupport.h"
+
+using namespace beatpath::server;
+using namespace beatpath::server::testing;
+
+namespace {
+
+// A store whose database has gone away.
+class BrokenStore : public LevelStore {
+ public:
+  int64_t Insert(const NewLevel&) override { throw StoreError("disk I/O error"); }
+  std::optional<std::string> Find(int64_t) override { throw StoreError("disk I/O error"); }
+  std::vector<RecentLevel> Recent(int) override { throw StoreError("disk I/O error"); }
+};
+
+}  // namespace
+
+TEST(ServerService, StoreFaultsBecomeStatus500AndAreLogged) {
+  BrokenStore store;
+  TokenSigner tokens(kTestSecret, 600);
+  std::vector<std::string> log;
+  LevelService service(RunningServer::DefaultOptions(), store, tokens, [&](const std::string& l) { log.push_back(l); });
+  ServiceRequest request{"127.0.0.1", tokens.Issue(), kExampleLevel};
+  const ServiceResponse answers[] = {
+      service.Guarded("upload", [&] { return service.Upload(request); }),
+      service.Guarded("download", [&] { return service.Download(request, "1"); }),
+      service.Guarded("recent list", [&] { return service.Recent(request); }),
+  };
+  for (const ServiceResponse& a : answers) {
+    EXPECT_EQ(a.status, 500);
+    EXPECT_FALSE(a.Text().empty());
+  }
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_NE(log[0].find("disk I/O error"), std::string::npos);
+  EXPECT_EQ(log[0].find(request.authorization), std::string::npos);
+}
+
+TEST(ServerService, LoginDecodesTheFormBody) {
+  TestDatabase db;
+  auto store = OpenLevelStore(db.Location(), 2);
+  TokenSigner tokens(kTestSecret, 600);
+  LevelServiceOptions options = RunningServer::DefaultOptions();
+  options.credential = "a b&c";
+  LevelService service(options, *store, tokens);
+  const std::pair<std::string, int> cases[] = {
+      {"a+b%26c", 200}, {"a%20b%26c", 200}, {"a b&c", 200}, {"a+b%2", 403}, {"a+b%zzc", 403}, {"a+b", 403},
+  };
+  for (const auto& [body, status] : cases) {
+    ServiceResponse r = service.Login({"127.0.0.1", "", body});
+    EXPECT_EQ(r.status, status) << body;
+    if (status == 200) {
+      EXPECT_TRUE(tokens.Verify(r.Text()));
+    }
+  }
+}
+
+TEST(ServerService, RecentListFormatHasFourLinesPerLevel) {
+  EXPECT_EQ(FormatRecentList({}), "");
+  EXPECT_EQ(FormatRecentList({{12, "First", "Alpha", 2}, {13, "Second", "Beta", 0}}),
+            "12\nFirst\nAlpha\n2\n13\nSecond\nBeta\n0");
+}
+
+TEST(ServerService, StoreHandsOutIdsFromOneAndFindsWhatItStored) {
+  TestDatabase db;
+  auto store = OpenLevelStore(db.Location(), 2);
+  EXPECT_EQ(store->Find(1), std::nullopt);
+  EXPECT_EQ(store->Insert({"A", "B", 1, "{json-a}"}), 1);
+  EXPECT_EQ(store->Insert({"C", "D", 2, "{json-c}"}), 2);
+  EXPECT_EQ(store->Find(2), std::optional<std::string>("{json-c}"));
+  auto recent = store->Recent(10);
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0].id, 2);
+  EXPECT_EQ(recent[0].name, "C");
+  EXPECT_EQ(recent[1].author, "B");
+  EXPECT_EQ(recent[1].difficulty, 1);
+}
+
+TEST(ServerService, HostileTextIsStoredAsDataNotAsSql) {
+  TestDatabase db;
+  auto store = OpenLevelStore(db.Location(), 2);
+  std::string name = "x'); DROP TABLE levels; --";
+  int64_t id = store->Insert({name, "Robert'); --", 0, "{\"q\":\"'\"}"});
+  EXPECT_EQ(store->Find(id), std::optional<std::string>("{\"q\":\"'\"}"));
+  ASSERT_EQ(store->Recent(1).size(), 1u);
+  EXPECT_EQ(store->Recent(1)[0].name, name);
+}

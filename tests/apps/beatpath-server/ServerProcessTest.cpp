@@ -1,0 +1,187 @@
+// The real beatpath-server executable: killed and restarted, stopped with
+// SIGTERM under load, and restarted with its kept secret.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "GameClient.h"
+#include "ServerTestSupport.h"
+
+using namespace beatpath::server;
+using namespace beatpath::server::testing;
+
+namespace {
+
+class ServerProcess {
+ public:
+  ServerProcess(const TestDatabase& db, const std::string& dataDir) : logPath_(dataDir + "/access.log") {
+    std::filesystem::create_directories(dataDir);
+    std::error_code ec;
+    std::filesystem::remove(logPath_, ec);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("BEATPATH_CREDENTIAL", kTestCredential, 1);
+      unsetenv("BEATPATH_SERVER_SECRET");
+      execl(BEATPATH_SERVER_BINARY, BEATPATH_SERVER_BINARY, "--port", "0", "--data-dir", dataDir.c_str(), "--db",
+            db.Location().c_str(), "--access-log", logPath_.c_str(), "--upload-rate", "100000", "--upload-burst",
+            "100000", "--login-burst", "1000", "--threads", "32", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The server writes its port into the log once it listens.
+    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 200 && port_ == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::smatch m;
+      std::string log = Log();
+      if (std::regex_search(log, m, listening)) port_ = std::stoi(m[1]);
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  int Port() const { return port_; }
+  std::string Log() const {
+    std::ifstream in(logPath_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Sends `signal` and returns the exit status (or -1 when killed by a signal).
+  int Signal(int signal) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string logPath_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  bool reaped_ = false;
+};
+
+struct Acknowledged {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> uploads;  // id, level JSON
+};
+
+// Uploads from several threads until `stop`, recording each acknowledged ID.
+void UploadUntil(int port, std::atomic<bool>& stop, Acknowledged& acked, int threadCount) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) {
+    threads.emplace_back([&, t] {
+      GameClient client("127.0.0.1", port, kTestCredential);
+      for (int i = 0; !stop && i < 100000; ++i) {
+        std::string json = LevelJson("P" + std::to_string(t) + " N" + std::to_string(i), "Crash", 1, 50);
+        ClientAnswer a = client.Upload(json);
+        if (a.status == 200) {
+          std::lock_guard lock(acked.mutex);
+          acked.uploads.emplace_back(a.body, json);
+        } else if (a.status == 0) {
+          break;  // the server is gone
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+}
+
+void ExpectAllStored(int port, const Acknowledged& acked) {
+  GameClient reader("127.0.0.1", port, kTestCredential);
+  std::set<std::string> ids;
+  for (const auto& [id, json] : acked.uploads) {
+    EXPECT_TRUE(ids.insert(id).second) << "ID handed out twice: " << id;
+    ClientAnswer d = reader.Download(id);
+    EXPECT_EQ(d.status, 200) << "acknowledged level " << id << " is lost";
+    EXPECT_EQ(d.body, json);
+  }
+}
+
+}  // namespace
+
+TEST(ServerProcessLifecycle, KilledServerKeepsEveryAcknowledgedUpload) {
+  TestDatabase db;
+  std::string dataDir = (db.Directory() / "data").string();
+  Acknowledged acked;
+  {
+    ServerProcess server(db, dataDir);
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    std::atomic<bool> stop{false};
+    std::thread load([&] { UploadUntil(server.Port(), stop, acked, 6); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    server.Signal(SIGKILL);
+    stop = true;
+    load.join();
+  }
+  ASSERT_GT(acked.uploads.size(), 5u);
+  ServerProcess restarted(db, dataDir);
+  ASSERT_NE(restarted.Port(), 0) << restarted.Log();
+  ExpectAllStored(restarted.Port(), acked);
+}
+
+TEST(ServerProcessLifecycle, SigtermFinishesAcceptedRequestsAndExitsCleanly) {
+  TestDatabase db;
+  std::string dataDir = (db.Directory() / "data").string();
+  Acknowledged acked;
+  {
+    ServerProcess server(db, dataDir);
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    std::atomic<bool> stop{false};
+    std::thread load([&] { UploadUntil(server.Port(), stop, acked, 6); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.Signal(SIGTERM), 0);
+    stop = true;
+    load.join();
+    std::string log = server.Log();
+    EXPECT_NE(log.find("SIGTERM"), std::string::npos);
+    EXPECT_NE(log.find("stopped"), std::string::npos);
+    // Every upload the log shows as answered with 200 was seen by a client.
+    std::size_t answered = 0;
+    for (std::size_t at = 0; (at = log.find("POST /Kestrun/upload 200", at)) != std::string::npos; ++at) ++answered;
+    EXPECT_EQ(answered, acked.uploads.size());
+  }
+  ASSERT_GT(acked.uploads.size(), 5u);
+  ServerProcess restarted(db, dataDir);
+  ASSERT_NE(restarted.Port(), 0) << restarted.Log();
+  ExpectAllStored(restarted.Port(), acked);
+}
+
+TEST(ServerProcessLifecycle, KeptSecretLetsTokensOutliveARestart) {
+  TestDatabase db;
+  std::string dataDir = (db.Directory() / "data").string();
+  std::string token;
+  {
+    ServerProcess server(db, dataDir);
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    GameClient client("127.0.0.1", server.Port(), kTestCredential);
+    ASSERT_EQ(client.Upload(kExampleLevel).status, 200);
+    token = client.token;
+    EXPECT_EQ(server.Signal(SIGTERM), 0);
+    EXPECT_EQ(server.Log().find(token), std::string::npos);
+    EXPECT_EQ(server.Log().find(kTestCredential), std::string::npos);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((dataDir + "/token-secret").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+  ServerProcess restarted(db, dataDir);
+  ASSERT_NE(restarted.Port(), 0) << restarted.Log();
+  GameClient client("127.0.0.1", restarted.Port(), kTestCredential);
+  client.token = token;
+  EXPECT_EQ(client.Recent().body, "1\nTest\nMe\n1");
+  EXPECT_EQ(client.logins, 0);
+}
