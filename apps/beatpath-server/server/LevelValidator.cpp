@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/levels/LevelJson.h"
+
 namespace beatpath::server {
 namespace {
 
@@ -344,6 +346,13 @@ std::string LevelValidator::Validate(std::string_view body, ValidatedLevel& out)
   text += ",\"data\":";
   AppendJsonString(text, inner);
   text += '}';
+  // Last word to the game's own reader: what is stored must load, and is
+  // kept in the exact form the game's writer produces.
+  beatpath::Level parsed;
+  std::string readerError;
+  if (!beatpath::JSONToLevel(text, parsed, &readerError))
+    return "The level could not be read by the game: " + readerError;
+  text = beatpath::LevelToJSON(parsed);
   level.objectCount = objects.size() / 5;
   out = std::move(level);
   return {};

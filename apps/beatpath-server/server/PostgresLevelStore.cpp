@@ -28,6 +28,8 @@ class PostgresConnection {
       // The message names host and database but not the password.
       throw StoreError("cannot connect to PostgreSQL: " + message);
     }
+    // "relation already exists" notices are expected on every start.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
     try {
       Setup();
     } catch (...) {
