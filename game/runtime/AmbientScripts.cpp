@@ -1,0 +1,80 @@
+#include "game/runtime/AmbientScripts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/runtime/PathFollower.h"
+
+namespace beatpath {
+
+using bp::Vector3;
+
+void MusicScript::Update() {
+  if (activated || !(PathFollower::distanceTravelled > 0.0f)) return;
+  if (auto* source = GetComponent<bp::AudioSource>()) source->Play();
+  activated = true;
+}
+
+void EternalMusic::Awake() {
+  bp::DontDestroyOnLoad(gameObject());
+  _audioSource = GetComponent<bp::AudioSource>();
+}
+
+void EternalMusic::PlayMusic() {
+  if (_audioSource && !_audioSource->isPlaying()) _audioSource->Play();
+}
+
+void EternalMusic::StopMusic() {
+  if (_audioSource) _audioSource->Stop();
+}
+
+void SawbladeScript::Update() {
+  Vector3 e = transform()->localEulerAngles();
+  e.z += -180.0f * bp::Time::deltaTime();
+  transform()->SetLocalEulerAngles(e);
+}
+
+void SpikeballScript::Update() {
+  const float dt = bp::Time::deltaTime();
+  transform()->Rotate(Vector3{dt * 3 * 15, dt * 8 * 15, dt * 10 * 15}, bp::Space::Self);
+}
+
+void EffectSphereScript::Update() {
+  const float shrink = 3.0f * bp::Time::deltaTime();
+  const Vector3 s = transform()->localScale() - Vector3{shrink, shrink, shrink};
+  transform()->SetLocalScale(s);
+  if (s.x <= 0.0f) bp::Destroy(gameObject());
+}
+
+void VolumeGetter::RemapReferences(const bp::RefRemapper& map) {
+  map(music);
+  map(audioSource);
+}
+
+void VolumeGetter::Awake() {
+  if (music) audioSource = music->GetComponent<bp::AudioSource>();
+  clipSampleData.assign(static_cast<size_t>(std::max(sampleDataLength, 0)), 0.0f);
+}
+
+float VolumeGetter::GetVolume() {
+  if (clipSampleData.empty()) return clipLoudness = 0.0f;
+  std::fill(clipSampleData.begin(), clipSampleData.end(), 0.0f);
+  if (audioSource && audioSource->clip())
+    audioSource->clip()->GetData(std::span<float>(clipSampleData), audioSource->timeSamples());
+  float sum = 0.0f;
+  for (float s : clipSampleData) sum += std::fabs(s);
+  clipLoudness = sum / static_cast<float>(sampleDataLength);
+  return clipLoudness;
+}
+
+void VolumeGetter::Update() {
+  volume = GetVolume();
+  transform()->SetLocalScale({volume, volume, volume});
+}
+
+}  // namespace beatpath

@@ -1,0 +1,82 @@
+// What makes a running level move and sound: the level song that starts with
+// the avatar's first movement, the practice music that outlives scene loads,
+// spinning decorations, shrinking effect spheres and objects that pulse with
+// the song's loudness.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace bp {
+class AudioSource;
+}
+
+namespace beatpath {
+
+// Starts its object's audio source in the first frame after the avatar moved.
+class MusicScript : public bp::Behaviour {
+  BP_COMPONENT(MusicScript)
+
+ public:
+  bool activated = false;
+  void Update() override;
+};
+
+// The practice music (tag "EternalMusic"): kept across scene loads.
+class EternalMusic : public bp::Behaviour {
+  BP_COMPONENT(EternalMusic)
+
+ public:
+  bp::Ref<bp::AudioSource> _audioSource;
+  void PlayMusic();
+  void StopMusic();
+  void Awake() override;
+};
+
+// Turns at -180 degrees per second about its own z axis.
+class SawbladeScript : public bp::Behaviour {
+  BP_COMPONENT(SawbladeScript)
+
+ public:
+  void Update() override;
+};
+
+// Tumbles by (45, 120, 150) degrees per second about its own axes.
+class SpikeballScript : public bp::Behaviour {
+  BP_COMPONENT(SpikeballScript)
+
+ public:
+  void Update() override;
+};
+
+// Shrinks by 3 units of scale per second and goes when it reaches 0.
+class EffectSphereScript : public bp::Behaviour {
+  BP_COMPONENT(EffectSphereScript)
+
+ public:
+  void Update() override;
+};
+
+// Scales its object by the loudness of the song at its current position.
+class VolumeGetter : public bp::Behaviour {
+  BP_COMPONENT(VolumeGetter)
+
+ public:
+  int sampleDataLength = 128;
+  float clipLoudness = 0.0f;
+  std::vector<float> clipSampleData;
+  bp::Ref<bp::GameObject> music;
+  bp::Ref<bp::AudioSource> audioSource;
+  float volume = 0.0f;
+
+  // Mean absolute sample over sampleDataLength samples from the playing position.
+  float GetVolume();
+
+  void Awake() override;
+  void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+};
+
+}  // namespace beatpath

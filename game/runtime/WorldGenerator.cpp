@@ -1,0 +1,119 @@
+#include "game/runtime/WorldGenerator.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "game/levels/LevelEditor.h"
+#include "game/runtime/BuiltinTables.h"
+#include "game/runtime/ColorChanger.h"
+#include "game/runtime/ItemScript.h"
+#include "game/runtime/PathFollower.h"
+#include "game/runtime/PathQueries.h"
+#include "game/runtime/SpawnHooks.h"
+
+namespace beatpath {
+
+using bp::Vector3;
+
+namespace {
+enum Column { kIndex = 0, kDistance = 1, kUp = 2, kRight = 3, kAngle = 4 };
+
+void SetUpColorChanger(bp::GameObject* go, float d, float y, float a, bool editorColours) {
+  if (editorColours) {
+    if (auto* changer = go->GetComponent<ColorChangerEditor>()) {
+      const float value = std::fmin((y + 10.0f) / 10.0f, 1.0f) * 0.9f;
+      changer->myColor = bp::HSVToRGB(std::fmod(a / 360.0f, 1.0f), 0.7f, value);
+      changer->myDistance = d;
+      changer->myY = y;
+    }
+    return;
+  }
+  if (auto* changer = go->GetComponent<ColorChanger>()) {
+    changer->myColor = bp::HSVToRGB(std::fabs(a / 360.0f), 0.7f, y / 18.0f);
+    changer->myDistance = d;
+  }
+}
+}  // namespace
+
+bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
+                                     const std::vector<bp::Ref<bp::GameObject>>& templates,
+                                     const PathFollower* follower, const CatalogueIndices& indices,
+                                     bool editorColours) {
+  const int index = grid.at(row, kIndex);
+  const float d = static_cast<float>(grid.at(row, kDistance));
+  const float y = static_cast<float>(grid.at(row, kUp));
+  const float z = static_cast<float>(grid.at(row, kRight));
+  const float a = static_cast<float>(grid.at(row, kAngle));
+
+  if (index < 0 || index >= static_cast<int>(templates.size()) || !templates[static_cast<size_t>(index)]) {
+    bp::Log::Write("Level row " + std::to_string(row) + " names object " + std::to_string(index) +
+                   ", which the catalogue does not hold; skipped");
+    return nullptr;
+  }
+
+  const PathPose pose = PathPoseAt(follower, d);
+  bp::GameObject* go = bp::Instantiate(templates[static_cast<size_t>(index)].get(), pose.point, pose.rotation);
+  bp::Transform* t = go->transform();
+  t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
+  t->SetPosition(t->position() + t->up() * y + t->right() * z);
+  t->Rotate(Vector3::right(), -a, bp::Space::Self);
+
+  if (index == indices.pad) {
+    if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
+  } else if (index >= indices.speedPortalFirst && index < indices.speedPortalFirst + 3) {
+    if (auto* portal = go->GetComponent<ReceivesPlacedDistance>()) portal->SetPlacedDistance(d);
+  } else if (index == indices.colorChanger) {
+    SetUpColorChanger(go, d, y, a, editorColours);
+  }
+
+  // A tiny lift by distance keeps overlapping faces from flickering.
+  t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
+  if (auto* item = go->GetComponent<ItemScript>()) item->xPos = d;
+  return go;
+}
+
+int RowSpawner::SpawnDue(const Grid& grid, int& arrayIndex, float renderDistance,
+                         const std::vector<bp::Ref<bp::GameObject>>& templates, const PathFollower* follower,
+                         const CatalogueIndices& indices, bool editorColours) {
+  if (grid.columns < 5) return 0;
+  const float reach = PathFollower::distanceTravelled + renderDistance;
+  int spawned = 0;
+  while (arrayIndex < grid.rows && reach > static_cast<float>(grid.at(arrayIndex, kDistance))) {
+    SpawnRow(grid, arrayIndex, templates, follower, indices, editorColours);
+    ++arrayIndex;
+    ++spawned;
+  }
+  return spawned;
+}
+
+// ------------------------------------------------------------ built-in levels
+
+Grid WorldGenerator::LoadSaveFile() { return BuiltinTables::ForScene(bp::SceneManager::activeSceneName()); }
+
+void WorldGenerator::Awake() { myarrays = LoadSaveFile(); }
+
+void WorldGenerator::Update() {
+  RowSpawner::SpawnDue(myarrays, arrayIndex, renderDistance, itemTemplates, pathFollower.get(), kBuiltinIndices,
+                       false);
+}
+
+void WorldGenerator::RemapReferences(const bp::RefRemapper& map) { map(pathFollower); }
+
+// ------------------------------------------------------------ workspace levels
+
+void WorldGeneratorEditor::Awake() {
+  myarrays = LevelEditor::levelData;
+  hasGrid = myarrays.columns >= 5;
+}
+
+void WorldGeneratorEditor::Update() {
+  if (!hasGrid) return;
+  RowSpawner::SpawnDue(myarrays, arrayIndex, renderDistance, items, pathFollower.get(), kEditorIndices, true);
+}
+
+void WorldGeneratorEditor::RemapReferences(const bp::RefRemapper& map) { map(pathFollower); }
+
+}  // namespace beatpath

@@ -1,0 +1,75 @@
+// Creates the level's objects as the avatar comes within renderDistance of
+// them, one level-grid row at a time, in the grid's order. WorldGenerator
+// plays the built-in levels with the built-in catalogue; WorldGeneratorEditor
+// plays the workspace's level grid with the editor catalogue.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/levels/Level.h"
+
+namespace beatpath {
+
+class PathFollower;
+
+// Which catalogue indices need a set-up when spawned.
+struct CatalogueIndices {
+  int pad;
+  int speedPortalFirst;  // three speed portals from here on
+  int colorChanger;
+};
+inline constexpr CatalogueIndices kBuiltinIndices{10, 25, 31};
+inline constexpr CatalogueIndices kEditorIndices{11, 27, 31};
+inline constexpr int kBuiltinFinishIndex = 30;
+
+// The spawn rule and the placement shared by both generators.
+class RowSpawner {
+ public:
+  // Spawns every row within reach of distanceTravelled + renderDistance,
+  // strictly, stopping at the first row out of reach. Returns how many.
+  static int SpawnDue(const Grid& grid, int& arrayIndex, float renderDistance,
+                      const std::vector<bp::Ref<bp::GameObject>>& templates, const PathFollower* follower,
+                      const CatalogueIndices& indices, bool editorColours);
+  // Places one row's object along the path and sets up its kind.
+  static bp::GameObject* SpawnRow(const Grid& grid, int row, const std::vector<bp::Ref<bp::GameObject>>& templates,
+                                  const PathFollower* follower, const CatalogueIndices& indices,
+                                  bool editorColours);
+};
+
+class WorldGenerator : public bp::Behaviour {
+  BP_COMPONENT(WorldGenerator)
+
+ public:
+  std::vector<bp::Ref<bp::GameObject>> itemTemplates;  // the built-in catalogue
+  Grid myarrays;
+  float renderDistance = 3.0f;
+  bp::Ref<PathFollower> pathFollower;
+  int arrayIndex = 0;
+
+  // The built-in table that the active scene's name selects (empty for any other scene).
+  static Grid LoadSaveFile();
+
+  void Awake() override;
+  void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+};
+
+class WorldGeneratorEditor : public bp::Behaviour {
+  BP_COMPONENT(WorldGeneratorEditor)
+
+ public:
+  Grid myarrays;
+  bool hasGrid = false;  // the workspace held a level grid at wake-up
+  float renderDistance = 3.0f;
+  bp::Ref<PathFollower> pathFollower;
+  int arrayIndex = 0;
+  std::vector<bp::Ref<bp::GameObject>> items;  // the editor catalogue
+
+  void Awake() override;
+  void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+};
+
+}  // namespace beatpath
