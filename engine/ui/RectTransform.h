@@ -10,6 +10,8 @@
 // stretch it with its parent. The object's Transform local scale (x, y)
 // scales the widget and its children about the pivot (grow and shrink
 // effects); the Transform's position and rotation are not used by the UI.
+// An object under a canvas without a RectTransform takes its parent's
+// rectangle.
 #pragma once
 
 #include "engine/core/Component.h"

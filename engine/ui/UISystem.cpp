@@ -3,6 +3,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <imgui.h>
 
@@ -181,11 +182,35 @@ void UISystem::Layout() {
 void UISystem::Walk(Transform* node, const WalkState& parent) {
   GameObject* go = node->gameObject();
   if (!go->activeInHierarchy()) return;
+  // One pass over the components sorts out what this object is to the UI
+  // (the layout runs twice a frame over every widget, so it stays cheap).
+  RectTransform* rt = nullptr;
+  LayoutGroup* layoutGroup = nullptr;
+  bool masks = false;
   WalkState state = parent;
-  RectTransform* rt = go->GetComponent<RectTransform>();
+  size_t firstWidget = widgetScratch_.size();
+  for (const auto& c : go->components()) {
+    Component* comp = c.get();
+    const std::type_info& type = typeid(*comp);
+    if (type == typeid(Transform)) continue;
+    if (type == typeid(RectTransform)) {
+      rt = static_cast<RectTransform*>(comp);
+    } else if (type == typeid(CanvasGroup)) {
+      auto* group = static_cast<CanvasGroup*>(comp);
+      if (!group->isActiveAndEnabled()) continue;
+      state.alpha *= Mathf::Clamp01(group->alpha);
+      state.interactable = state.interactable && group->interactable;
+      state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+    } else if (type == typeid(RectMask)) {
+      masks = masks || static_cast<RectMask*>(comp)->isActiveAndEnabled();
+    } else if (type == typeid(LayoutGroup)) {
+      if (static_cast<LayoutGroup*>(comp)->isActiveAndEnabled()) layoutGroup = static_cast<LayoutGroup*>(comp);
+    } else if (type != typeid(Canvas)) {
+      if (auto* widget = dynamic_cast<UIBehaviour*>(comp); widget && widget->isActiveAndEnabled())
+        widgetScratch_.push_back(widget);
+    }
+  }
   const bool isRoot = parent.canvas && node == parent.canvas->transform();
-  LayoutGroup* layoutGroup = go->GetComponent<LayoutGroup>();
-  if (layoutGroup && !layoutGroup->isActiveAndEnabled()) layoutGroup = nullptr;
   if (layoutGroup && !isRoot) layoutGroup->FitContent();
   if (rt && !isRoot) state.localRect = rt->RectIn(parent.localRect);
   // Scale about the pivot maps this subtree.
@@ -205,23 +230,16 @@ void UISystem::Walk(Transform* node, const WalkState& parent) {
   if (mapped.height < 0) mapped = {mapped.x, mapped.y + mapped.height, mapped.width, -mapped.height};
   if (rt) rt->laidOut_ = mapped;
 
-  for (CanvasGroup* group : go->GetComponents<CanvasGroup>()) {
-    if (!group->isActiveAndEnabled()) continue;
-    state.alpha *= Mathf::Clamp01(group->alpha);
-    state.interactable = state.interactable && group->interactable;
-    state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-  }
-  for (const auto& c : go->components()) {
-    auto* widget = dynamic_cast<UIBehaviour*>(c.get());
-    if (!widget || !widget->isActiveAndEnabled()) continue;
+  for (size_t i = firstWidget; i < widgetScratch_.size(); ++i) {
+    UIBehaviour* widget = widgetScratch_[i];
     widget->rect_ = mapped;
     widget->groupAlpha_ = state.alpha;
     widget->groupInteractable_ = state.interactable;
     widget->canvas_ = state.canvas;
     entries_.push_back({widget, state.clip, state.blocksRaycasts, state.scale});
   }
-  if (RectMask* mask = go->GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
-    state.clip = UIRect::Intersect(state.clip, mapped);
+  widgetScratch_.resize(firstWidget);
+  if (masks) state.clip = UIRect::Intersect(state.clip, mapped);
   if (layoutGroup) layoutGroup->Arrange();
   for (Transform* child : node->children()) Walk(child, state);
 }
@@ -428,6 +446,12 @@ void UISystem::BuildDrawData() {
     if (auto* selectable = dynamic_cast<Selectable*>(e.widget)) selectable->ApplyTint();
   }
   for (const Entry& e : entries_) {
+    // Widgets far outside their clip (pages slid off screen) cost nothing;
+    // the margin keeps labels that spill a little past their box.
+    const UIRect& r = e.widget->rect();
+    const UIRect grown{r.x - r.width * 0.5f, r.y - r.height * 0.5f, r.width * 2, r.height * 2};
+    const UIRect visible = UIRect::Intersect(grown, e.clip);
+    if (visible.width <= 0 || visible.height <= 0 || e.widget->groupAlpha() <= 0) continue;
     UIDrawContext context{list, e.scale, screenH, e.widget->groupAlpha(), &frameTextures_};
     context.PushClip(e.clip);
     e.widget->Draw(context);

@@ -106,6 +106,7 @@ class UISystem final : public EngineSystem {
 
   ImGuiContext* context_ = nullptr;
   std::vector<Entry> entries_;
+  std::vector<UIBehaviour*> widgetScratch_;
   std::vector<Canvas*> canvases_;
   std::vector<Ref<GameObject>> hovered_;  // hit object up to its root
   Ref<GameObject> pressTarget_;
