@@ -78,6 +78,17 @@ class MeshBuilder {
     return mesh_;
   }
 
+  // Scales the shape evenly and centres it so that its longest side spans -0.5..0.5.
+  std::shared_ptr<Mesh> FinishFitted() {
+    mesh_->MarkModified();
+    const Bounds b = mesh_->bounds();
+    float longest = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
+    if (longest > 0)
+      for (Vector3& v : mesh_->vertices) v = (v - b.center) / longest;
+    mesh_->MarkModified();
+    return mesh_;
+  }
+
  private:
   std::shared_ptr<Mesh> mesh_;
 };
@@ -355,7 +366,7 @@ std::shared_ptr<Mesh> Mesh::Tetrahedron() {
         if (i != skip) f[n++] = p[i];
       b.FlatTri(f[0], f[1], f[2], (f[0] + f[1] + f[2]) * (1.0f / 3.0f));
     }
-    return b.Finish();
+    return b.FinishFitted();
   }();
   return mesh;
 }
@@ -378,7 +389,7 @@ std::shared_ptr<Mesh> Mesh::Icosahedron() {
     std::vector<std::array<int, 3>> faces;
     bp::Icosahedron(p, faces);
     for (auto& f : faces) b.FlatTri(p[f[0]] * 0.5f, p[f[1]] * 0.5f, p[f[2]] * 0.5f, p[f[0]] + p[f[1]] + p[f[2]]);
-    return b.Finish();
+    return b.FinishFitted();
   }();
   return mesh;
 }
@@ -405,7 +416,7 @@ std::shared_ptr<Mesh> Mesh::Dodecahedron() {
       for (auto& r : ring) poly.push_back(r.second);
       b.FlatPoly(poly, axis);
     }
-    return b.Finish();
+    return b.FinishFitted();
   }();
   return mesh;
 }
@@ -427,7 +438,7 @@ std::shared_ptr<Mesh> Mesh::SpikeBall() {
         b.FlatTri(x, y, tip, out);
       }
     }
-    return b.Finish();
+    return b.FinishFitted();
   }();
   return mesh;
 }
@@ -461,7 +472,7 @@ std::shared_ptr<Mesh> Mesh::Chevron() {
       float angle = std::atan2(to.y - from.y, to.x - from.x) * Mathf::Rad2Deg;
       b.Box(mid, {len * 0.5f, 0.1f, 0.1f}, Quaternion::Euler(0, 0, angle));
     }
-    return b.Finish();
+    return b.FinishFitted();
   }();
   return mesh;
 }

@@ -119,7 +119,8 @@ void ParticleSystem::Simulate(float dt) {
     if (b.time >= from && b.time < to) Emit(b.count);
   cycleTime_ = to;
   emitAccumulator_ += emissionRate * dt;
-  int n = static_cast<int>(emitAccumulator_);
+  // The small slack keeps float sums such as 0.2 x 5 from coming out one short.
+  int n = static_cast<int>(emitAccumulator_ + 1e-4f);
   emitAccumulator_ -= static_cast<float>(n);
   Emit(n);
   if (cycleTime_ >= duration) {

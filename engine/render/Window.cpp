@@ -121,7 +121,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   Screen::SetFullScreenHandler([raw](bool fs) { raw->SetFullScreen(fs); });
   SDL_StartTextInput();
   currentWindow = raw;
-  Log::Write(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  Log::Write(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;
 }
@@ -151,6 +151,7 @@ void Window::SetFullScreen(bool fullScreen) {
   if (fullScreen == fullScreen_) return;
   if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Write(std::string("Full screen switch failed: ") + SDL_GetError());
+    Screen::SetFullScreen(fullScreen_);  // report the mode the window really is in
     return;
   }
   fullScreen_ = fullScreen;

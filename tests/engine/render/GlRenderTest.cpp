@@ -1,0 +1,346 @@
+// Drawing through OpenGL into a real window (Xvfb in CI). Every test skips
+// with a message when no display or no OpenGL 3.3 / ES 3.0 context is there.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/App.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+
+using namespace bp;
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class RenderGl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    o.title = "Beatpath render test";
+    window_ = Window::Open(o, &error).release();
+    if (!window_) skipReason_ = "no window: " + error;
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << skipReason_;
+    RenderSettings::Reset();
+    Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+    engine_ = std::make_unique<Engine>(EngineConfig{.headless = false});
+    render_ = &engine_->AddSystem(std::make_unique<RenderSystem>(*window_));
+    GameObject* camGo = engine_->world().CreateGameObject("Main Camera");
+    camGo->SetTag("MainCamera");
+    camera_ = camGo->AddComponent<Camera>();
+    camera_->clearFlags = CameraClearFlags::SolidColor;
+    camera_->backgroundColor = Color::black();
+  }
+  void TearDown() override {
+    if (render_) render_->DetachWindow();
+    engine_.reset();
+    RenderSettings::Reset();
+  }
+
+  MeshRenderer* Add(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m, Vector3 at, Vector3 scale = Vector3::one()) {
+    GameObject* go = engine_->world().CreateGameObject("Shape");
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale(scale);
+    return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(m));
+  }
+  void Draw() {
+    render_->DrawFrame(1.0f);
+    ASSERT_TRUE(window_->ReadPixels(pixels_, width_, height_));
+  }
+  // x, y in 0..1 from the top-left, as a person looks at the picture.
+  Pixel At(float x, float y) const {
+    int px = std::min(width_ - 1, static_cast<int>(x * width_));
+    int py = std::min(height_ - 1, static_cast<int>(y * height_));
+    const uint8_t* p = &pixels_[(static_cast<size_t>(py) * width_ + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  int CountPixels(bool (*test)(Pixel)) const {
+    int n = 0;
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+      if (test({pixels_[i], pixels_[i + 1], pixels_[i + 2]})) ++n;
+    return n;
+  }
+
+  static Window* window_;
+  static std::string skipReason_;
+  std::unique_ptr<Engine> engine_;
+  RenderSystem* render_ = nullptr;
+  Camera* camera_ = nullptr;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+Window* RenderGl::window_ = nullptr;
+std::string RenderGl::skipReason_;
+
+bool IsRed(Pixel p) { return p.r > 200 && p.g < 40 && p.b < 40; }
+bool IsBlack(Pixel p) { return p.r < 10 && p.g < 10 && p.b < 10; }
+bool IsNotBlack(Pixel p) { return !IsBlack(p); }
+
+}  // namespace
+
+TEST_F(RenderGl, DrawsAShapeWhereTheCameraLooks) {
+  Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {0, 0, 5});
+  Draw();
+  EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+  EXPECT_TRUE(IsBlack(At(0.05f, 0.05f)));
+  EXPECT_TRUE(IsBlack(At(0.95f, 0.95f)));
+}
+
+TEST_F(RenderGl, PlusXIsRightAndPlusYIsUpOnScreen) {
+  Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {3, 0, 8});
+  Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::green()), {0, 2.5f, 8});
+  Draw();
+  float xRed = 0.5f + 0.5f * 3 / (8 * std::tan(30 * Mathf::Deg2Rad) * camera_->aspect());
+  float yGreen = 0.5f - 0.5f * 2.5f / (8 * std::tan(30 * Mathf::Deg2Rad));
+  EXPECT_TRUE(IsRed(At(xRed, 0.5f)));
+  EXPECT_TRUE(IsBlack(At(1 - xRed, 0.5f)));
+  Pixel g = At(0.5f, yGreen);
+  EXPECT_GT(g.g, 200);
+  EXPECT_TRUE(IsBlack(At(0.5f, 1 - yGreen)));
+}
+
+TEST_F(RenderGl, RetintingASharedMaterialChangesEveryHolder) {
+  auto shared = Material::Create(ShaderKind::Unlit, Color::red());
+  Add(Mesh::Cube(), shared, {-2, 0, 8});
+  Add(Mesh::Cube(), shared, {2, 0, 8});
+  Draw();
+  float dx = 0.5f * 2 / (8 * std::tan(30 * Mathf::Deg2Rad) * camera_->aspect());
+  EXPECT_TRUE(IsRed(At(0.5f - dx, 0.5f)));
+  EXPECT_TRUE(IsRed(At(0.5f + dx, 0.5f)));
+  shared->SetColor("_Color", Color::blue());
+  Draw();
+  for (float x : {0.5f - dx, 0.5f + dx}) {
+    Pixel p = At(x, 0.5f);
+    EXPECT_GT(p.b, 200);
+    EXPECT_LT(p.r, 40);
+  }
+}
+
+TEST_F(RenderGl, LightingGivesFacesDifferentShades) {
+  auto lit = Material::Create(ShaderKind::Lit, Color::white());
+  lit->edgeDarkening = 0;
+  MeshRenderer* cube = Add(Mesh::Cube(), lit, {0, 0, 4}, Vector3::one() * 1.6f);
+  cube->transform()->SetEulerAngles({0, 45, 0});  // two side faces show, left and right of centre
+  Draw();
+  Pixel left = At(0.44f, 0.5f), right = At(0.56f, 0.5f);
+  EXPECT_FALSE(IsBlack(left));
+  EXPECT_FALSE(IsBlack(right));
+  EXPECT_GT(std::abs(left.r - right.r), 15) << left.r << " vs " << right.r;
+}
+
+TEST_F(RenderGl, SkyTakesItsTintAndShowsStars) {
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  auto sky = Material::Create(ShaderKind::Sky);
+  sky->SetColor("_Tint", {0.1f, 0.7f, 0.2f, 1});
+  RenderSettings::skybox = sky;
+  camera_->transform()->SetEulerAngles({-40, 0, 0});  // look up into the sky
+  Draw();
+  Pixel mid = At(0.5f, 0.5f);
+  EXPECT_GT(mid.g, mid.r + 40);
+  EXPECT_GT(mid.g, mid.b + 40);
+  auto bright = [](Pixel p) { return p.r > 200 && p.b > 200; };
+  EXPECT_EQ(CountPixels(bright), 0);
+
+  auto stars = Material::Create(ShaderKind::Stars);
+  stars->SetColor("_TintColor", Color::white());
+  RenderSettings::starLayer = stars;
+  Draw();
+  EXPECT_GT(CountPixels(bright), 3);
+  // Retinting the sky material shows at once.
+  sky->SetColor("_Tint", {0.8f, 0.1f, 0.1f, 1});
+  Draw();
+  EXPECT_GT(At(0.5f, 0.5f).r, At(0.5f, 0.5f).g + 40);
+}
+
+TEST_F(RenderGl, FogFadesFarShapesAndCanBeSwitchedOff) {
+  auto white = Material::Create(ShaderKind::Unlit, Color::white());
+  Add(Mesh::Cube(), white, {0, 0, 120}, Vector3::one() * 40);
+  RenderSettings::fogColor = {0, 0, 1, 1};
+  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::fogDensity = 0.03f;
+  Draw();
+  Pixel off = At(0.5f, 0.5f);
+  EXPECT_GT(off.r, 240);
+  RenderSettings::fog = true;
+  Draw();
+  Pixel on = At(0.5f, 0.5f);
+  EXPECT_LT(on.r, 30);
+  EXPECT_GT(on.b, 220);
+}
+
+TEST_F(RenderGl, ManyObjectsDrawInAFewInstancedCalls) {
+  std::vector<std::shared_ptr<Material>> mats;
+  for (int i = 0; i < 20; ++i) mats.push_back(Material::Create(ShaderKind::Lit, HSVToRGB(i / 20.0f, 0.8f, 1)));
+  for (int i = 0; i < 2000; ++i)
+    Add(Mesh::Cube(), mats[i % 20], {float(i % 50) * 0.4f - 10, float(i / 50) * 0.3f - 6, 20}, Vector3::one() * 0.3f);
+  Draw();
+  EXPECT_LE(render_->drawCallsLastFrame(), 3);
+  EXPECT_EQ(render_->objectsDrawnLastFrame(), 2000);
+  EXPECT_GT(CountPixels(IsNotBlack), width_ * height_ / 5);
+}
+
+TEST_F(RenderGl, LinesParticlesAndSpritesShow) {
+  GameObject* lineGo = engine_->world().CreateGameObject("Line");
+  auto* line = lineGo->AddComponent<LineRenderer>();
+  line->SetPositions({{-10, -1.5f, 10}, {10, -1.5f, 10}});
+  line->startWidth = line->endWidth = 0.4f;
+  line->startColor = line->endColor = Color::green();
+  GameObject* sparks = engine_->world().CreateGameObject("Sparks");
+  sparks->transform()->SetPosition({0, 1.5f, 10});
+  auto* ps = sparks->AddComponent<ParticleSystem>();
+  ps->startColor = Color::red();
+  ps->startSize = 1.0f;
+  ps->shapeRadius = 0.5f;
+  ps->Emit(30);
+  Draw();
+  float yLine = 0.5f + 0.5f * 1.5f / (10 * std::tan(30 * Mathf::Deg2Rad));
+  EXPECT_GT(At(0.3f, yLine).g, 150);
+  EXPECT_GT(CountPixels([](Pixel p) { return p.r > 100 && p.g < 60; }), 20);
+
+  // An orthographic camera over sprites, as in the flat editor.
+  camera_->orthographic = true;
+  camera_->orthographicSize = 2;
+  camera_->transform()->SetPosition({100, 0, -10});
+  GameObject* spriteGo = engine_->world().CreateGameObject("Sprite");
+  spriteGo->transform()->SetPosition({101, 0, 0});
+  auto* sprite = spriteGo->AddComponent<SpriteRenderer>();
+  sprite->color = {1, 1, 0, 1};
+  sprite->sprite = Texture::RoundedSquare(32, 4);
+  Draw();
+  float xSprite = 0.5f + 0.5f * 1 / (2 * camera_->aspect());
+  Pixel s = At(xSprite, 0.5f);
+  EXPECT_GT(s.r, 200);
+  EXPECT_GT(s.g, 200);
+  EXPECT_LT(s.b, 40);
+  EXPECT_TRUE(IsBlack(At(0.2f, 0.5f)));
+}
+
+TEST_F(RenderGl, MotionIsBlendedBetweenFixedSteps) {
+  struct Stepper : Behaviour {
+    BP_COMPONENT(Stepper)
+   public:
+    void FixedUpdate() override { transform()->SetPosition(transform()->position() + Vector3{4, 0, 0}); }
+  };
+  MeshRenderer* cube = Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {-6, 0, 10});
+  cube->gameObject()->AddComponent<Stepper>();
+  engine_->RunFrame(0.02f);  // one step: -6 -> -2
+  engine_->RunFrame(0.02f);  // one step: -2 -> 2
+  engine_->RunFrame(0.01f);  // half a step owed: drawn at 0
+  ASSERT_TRUE(window_->ReadPixels(pixels_, width_, height_));
+  EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+  float dx = 0.5f * 2 / (10 * std::tan(30 * Mathf::Deg2Rad) * camera_->aspect());
+  EXPECT_TRUE(IsBlack(At(0.5f + dx + 0.04f, 0.5f)));  // not yet at x = 2
+}
+
+TEST_F(RenderGl, ScreenshotIsWrittenAsAPngTheRightWayUp) {
+  Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {0, 2.5f, 8});
+  render_->DrawFrame(1.0f);
+  auto path = std::filesystem::temp_directory_path() / "beatpath-render-test" / "shot.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(window_->SaveScreenshot(path));
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load(0);
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(w, window_->drawableWidth());
+  EXPECT_EQ(h, window_->drawableHeight());
+  auto px = [&](int x, int y) { return Pixel{data[(y * w + x) * 4], data[(y * w + x) * 4 + 1], data[(y * w + x) * 4 + 2]}; };
+  EXPECT_TRUE(IsRed(px(w / 2, h / 4)));      // the cube is in the upper half of the picture
+  EXPECT_TRUE(IsBlack(px(w / 2, 3 * h / 4)));
+  stbi_image_free(data);
+  EXPECT_FALSE(WritePng("/proc/no-such-dir/x.png", w, h, std::vector<uint8_t>(size_t(w) * h * 4)));
+}
+
+TEST_F(RenderGl, WindowTurnsDeviceEventsIntoInput) {
+  int raw = 0;
+  int listener = window_->AddEventListener([&](const SDL_Event&) { ++raw; });
+  int overlays = 0;
+  int overlay = window_->AddOverlayPass([&] { ++overlays; });
+  Uint32 id = SDL_GetWindowID(window_->sdlWindow());
+  // Let the display's own events (the pointer entering, focus) go first.
+  SDL_PumpEvents();
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 10;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  // Pixels from the bottom-left.
+  Vector2 at = Input::mousePosition();
+  EXPECT_NEAR(at.x, 10, 1.0f);
+  EXPECT_NEAR(at.y, window_->drawableHeight() - 20, 1.0f);
+  EXPECT_GE(raw, 1);
+  EXPECT_EQ(overlays, 2);  // one overlay pass per frame drawn
+
+  // A touch presses the primary button too.
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_NEAR(Input::mousePosition().y, window_->drawableHeight() * 0.75f, 1.0f);
+  e = SDL_Event{};
+  e.type = SDL_FINGERUP;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+  // Closing the window asks the app to quit.
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  EXPECT_TRUE(App::quitRequested());
+  App::ClearQuitRequest();
+  window_->RemoveEventListener(listener);
+  window_->RemoveOverlayPass(overlay);
+  Input::Reset();
+}
