@@ -25,8 +25,20 @@ float DefaultDecay(DrumKind kind) {
 
 float DefaultTune(DrumKind kind) { return kind == DrumKind::Kick ? 48.0f : 185.0f; }
 
-// Exponential decay that reaches about -60 dB at `seconds`.
-float Decay(float t, float seconds) { return std::exp(-6.9f * t / seconds); }
+// Exponential decay that reaches about -60 dB at `seconds`: a factor per sample.
+class Decay {
+ public:
+  Decay(float seconds, int rate) : factor_(std::exp(-6.9f / (seconds * static_cast<float>(rate)))) {}
+  float Next() {
+    const float v = level_;
+    level_ *= factor_;
+    return v;
+  }
+
+ private:
+  float factor_;
+  float level_ = 1;
+};
 
 }  // namespace
 
@@ -53,51 +65,50 @@ void Drum::Render(const NoteEvent& note, int sampleRate, std::span<float> out) c
 // first 40 ms; the phase is integrated so the sweep has no steps.
 void Drum::RenderKick(float gain, int rate, std::span<float> out) const {
   const float r = static_cast<float>(rate);
+  const size_t click = static_cast<size_t>(0.004f * r);  // the beater
+  Decay amp(decay_, rate);
+  float sweep = 2.2f;
+  const float sweepFactor = std::exp(-1.0f / (0.04f * r));
   float phase = 0;
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = static_cast<float>(i) / r;
-    const float freq = tune_ * (1.0f + 2.2f * std::exp(-t / 0.04f));
-    phase += freq / r;
+    phase += tune_ * (1.0f + sweep) / r;
+    sweep *= sweepFactor;
     if (phase >= 1.0f) phase -= 1.0f;
-    float s = std::sin(kTwoPi * phase) * Decay(t, decay_);
-    if (t < 0.004f) s += 0.35f * (1.0f - t / 0.004f);  // beater click
+    float s = std::sin(kTwoPi * phase) * amp.Next();
+    if (i < click) s += 0.35f * (1.0f - static_cast<float>(i) / static_cast<float>(click));
     out[i] += s * gain;
   }
 }
 
 void Drum::RenderSnare(float gain, uint32_t seed, int rate, std::span<float> out) const {
-  const float r = static_cast<float>(rate);
   Oscillator body(Waveform::Triangle, tune_, rate);
   Oscillator noise(Waveform::Noise, 0, rate, seed);
   OnePoleHighPass bright(1200.0f, rate);
+  Decay bodyAmp(decay_ * 0.5f, rate), rattleAmp(decay_, rate);
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = static_cast<float>(i) / r;
-    const float tone = body.Next() * Decay(t, decay_ * 0.5f);
-    const float rattle = bright.Process(noise.Next()) * Decay(t, decay_);
+    const float tone = body.Next() * bodyAmp.Next();
+    const float rattle = bright.Process(noise.Next()) * rattleAmp.Next();
     out[i] += (0.5f * tone + 0.8f * rattle) * gain;
   }
 }
 
 void Drum::RenderHat(float gain, uint32_t seed, int rate, std::span<float> out) const {
-  const float r = static_cast<float>(rate);
   Oscillator noise(Waveform::Noise, 0, rate, seed);
   ResonantFilter high(FilterMode::HighPass, 7500.0f, 0.3f, rate);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const float t = static_cast<float>(i) / r;
-    out[i] += high.Process(noise.Next()) * Decay(t, decay_) * 0.6f * gain;
-  }
+  Decay amp(decay_, rate);
+  for (size_t i = 0; i < out.size(); ++i) out[i] += high.Process(noise.Next()) * amp.Next() * 0.6f * gain;
 }
 
 // Three quick bursts 10 ms apart, then the room's tail.
 void Drum::RenderClap(float gain, uint32_t seed, int rate, std::span<float> out) const {
   const float r = static_cast<float>(rate);
+  const size_t burst = static_cast<size_t>(0.01f * r);
   Oscillator noise(Waveform::Noise, 0, rate, seed);
   ResonantFilter band(FilterMode::BandPass, 1300.0f, 0.35f, rate);
+  Decay burstAmp(0.012f, rate), tailAmp(decay_, rate);
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = static_cast<float>(i) / r;
-    float env;
-    if (t < 0.03f) env = Decay(std::fmod(t, 0.01f), 0.012f);
-    else env = 0.8f * Decay(t - 0.03f, decay_);
+    if (i < 3 * burst && i % burst == 0) burstAmp = Decay(0.012f, rate);
+    const float env = i < 3 * burst ? burstAmp.Next() : 0.8f * tailAmp.Next();
     out[i] += band.Process(noise.Next()) * env * 1.6f * gain;
   }
 }

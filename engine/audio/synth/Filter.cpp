@@ -31,18 +31,33 @@ void ResonantFilter::Set(float cutoffHz, float resonance) {
   a3_ = g * a2_;
 }
 
-float ResonantFilter::Process(float x) {
-  const float v3 = x - ic2_;
-  const float v1 = a1_ * ic1_ + a2_ * v3;
-  const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-  ic1_ = 2.0f * v1 - ic1_;
-  ic2_ = 2.0f * v2 - ic2_;
-  switch (mode_) {
-    case FilterMode::LowPass: return v2;
-    case FilterMode::BandPass: return v1;
-    case FilterMode::HighPass: return x - k_ * v1 - v2;
+// The state and coefficients live in locals for the loop, so they stay in
+// registers whatever `data` points at.
+template <FilterMode M>
+void ResonantFilter::RunBlock(float* data, size_t n) {
+  const float k = k_, a1 = a1_, a2 = a2_, a3 = a3_;
+  float ic1 = ic1_, ic2 = ic2_;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = data[i];
+    const float v3 = x - ic2;
+    const float v1 = a1 * ic1 + a2 * v3;
+    const float v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2.0f * v1 - ic1;
+    ic2 = 2.0f * v2 - ic2;
+    if constexpr (M == FilterMode::LowPass) data[i] = v2;
+    else if constexpr (M == FilterMode::BandPass) data[i] = v1;
+    else data[i] = x - k * v1 - v2;
   }
-  return v2;
+  ic1_ = ic1;
+  ic2_ = ic2;
+}
+
+void ResonantFilter::ProcessBlock(float* data, size_t n) {
+  switch (mode_) {
+    case FilterMode::LowPass: RunBlock<FilterMode::LowPass>(data, n); break;
+    case FilterMode::BandPass: RunBlock<FilterMode::BandPass>(data, n); break;
+    case FilterMode::HighPass: RunBlock<FilterMode::HighPass>(data, n); break;
+  }
 }
 
 }  // namespace bp::synth

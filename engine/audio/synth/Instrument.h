@@ -23,6 +23,18 @@ class Instrument {
   // Adds the note into `out` from its first sample on; `out` holds at most
   // SoundingSeconds of samples (less where the song ends).
   virtual void Render(const NoteEvent& note, int sampleRate, std::span<float> out) const = 0;
+  // Notes that start and end together (a chord): `note` gives the velocity,
+  // length and seed, `midiNotes` the pitches. By default each is rendered on
+  // its own; an instrument may share its filter and envelope between them.
+  virtual void RenderChord(std::span<const float> midiNotes, const NoteEvent& note, int sampleRate,
+                           std::span<float> out) const {
+    NoteEvent one = note;
+    for (float pitch : midiNotes) {
+      one.midiNote = pitch;
+      Render(one, sampleRate, out);
+      one.seed = one.seed * 747796405u + 2891336453u;
+    }
+  }
 };
 
 }  // namespace bp::synth

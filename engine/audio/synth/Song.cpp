@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <future>
 #include <span>
 
 #include "engine/core/App.h"
@@ -85,6 +86,83 @@ bool Song::AddNote(int track, int64_t step, float midiNote, float lengthSteps, f
   return true;
 }
 
+// One note or chord of a track, placed in the clip.
+struct Song::Event {
+  size_t start;   // first frame
+  size_t length;  // frames
+  NoteEvent note;
+  std::vector<float> pitches;
+};
+
+// Renders a track's notes into `mono`. The notes are split, in order of
+// start, into a fixed number of groups rendered side by side, each into its
+// own short buffer; the buffers are then added in group order, so the result
+// is the same on every machine whatever its number of cores.
+void Song::RenderTrackNotes(size_t trackIndex, int rate, std::vector<float>& mono) const {
+  const Track& t = tracks_[trackIndex];
+  const double stepSeconds = secondsPerStep();
+  const size_t frames = mono.size();
+  std::vector<Event> events;
+  for (size_t ni = 0; ni < t.notes.size();) {
+    const ScheduledNote& n = t.notes[ni];
+    // Notes that start and end together are one chord for the instrument.
+    std::vector<float> pitches;
+    size_t next = ni;
+    while (next < t.notes.size() && t.notes[next].step == n.step && t.notes[next].lengthSteps == n.lengthSteps &&
+           t.notes[next].velocity == n.velocity)
+      pitches.push_back(t.notes[next++].midiNote);
+    // Every hit gets its own noise, the same on every render.
+    const uint32_t seed = static_cast<uint32_t>((trackIndex + 1) * 2654435761u) ^ static_cast<uint32_t>(ni * 40503u + 1u);
+    NoteEvent e{n.midiNote, n.velocity, static_cast<float>(n.lengthSteps * stepSeconds), seed | 1u};
+    ni = next;
+    const size_t start = static_cast<size_t>(std::llround(StepTime(n.step) * rate));
+    if (start >= frames) continue;
+    const size_t length =
+        std::min(frames - start, static_cast<size_t>(std::ceil(t.instrument->SoundingSeconds(e) * rate)));
+    events.push_back({start, length, e, std::move(pitches)});
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
+
+  // Threads pay off once a track holds a few seconds of sound.
+  constexpr size_t kGroups = 8;
+  size_t soundingFrames = 0;
+  for (const Event& ev : events) soundingFrames += ev.length * ev.pitches.size();
+  const size_t groups = soundingFrames >= 4 * static_cast<size_t>(rate) ? std::min(kGroups, events.size()) : 1;
+  struct Group {
+    size_t first = 0, last = 0;  // events
+    size_t start = 0;            // frame of buffer[0]
+    std::vector<float> buffer;
+  };
+  std::vector<Group> parts(groups);
+  auto render = [&](Group& g) {
+    size_t end = g.start;
+    for (size_t i = g.first; i < g.last; ++i) end = std::max(end, events[i].start + events[i].length);
+    g.buffer.assign(end - g.start, 0.0f);
+    for (size_t i = g.first; i < g.last; ++i) {
+      const Event& ev = events[i];
+      const std::span<float> out(g.buffer.data() + (ev.start - g.start), ev.length);
+      if (ev.pitches.size() == 1) t.instrument->Render(ev.note, rate, out);
+      else t.instrument->RenderChord(ev.pitches, ev.note, rate, out);
+    }
+  };
+  for (size_t gi = 0; gi < groups; ++gi) {
+    Group& g = parts[gi];
+    g.first = events.size() * gi / groups;
+    g.last = events.size() * (gi + 1) / groups;
+    g.start = g.first < g.last ? events[g.first].start : 0;
+  }
+  if (groups == 1) {
+    render(parts[0]);
+  } else {
+    std::vector<std::future<void>> running;
+    for (size_t gi = 1; gi < groups; ++gi) running.push_back(std::async(std::launch::async, render, std::ref(parts[gi])));
+    render(parts[0]);
+    for (auto& r : running) r.get();
+  }
+  for (const Group& g : parts)
+    for (size_t i = 0; i < g.buffer.size(); ++i) mono[g.start + i] += g.buffer[i];
+}
+
 std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
   const int rate = sampleRate > 0 ? sampleRate : 48000;
   const double stepSeconds = secondsPerStep();
@@ -110,17 +188,7 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     const Track& t = tracks_[ti];
     if (t.notes.empty()) continue;
     std::fill(mono.begin(), mono.end(), 0.0f);
-    for (size_t ni = 0; ni < t.notes.size(); ++ni) {
-      const ScheduledNote& n = t.notes[ni];
-      // Every hit gets its own noise, the same on every render.
-      const uint32_t seed = static_cast<uint32_t>((ti + 1) * 2654435761u) ^ static_cast<uint32_t>(ni * 40503u + 1u);
-      NoteEvent e{n.midiNote, n.velocity, static_cast<float>(n.lengthSteps * stepSeconds), seed | 1u};
-      const size_t start = static_cast<size_t>(std::llround(StepTime(n.step) * rate));
-      if (start >= frames) continue;
-      const size_t length = std::min(frames - start,
-                                     static_cast<size_t>(std::ceil(t.instrument->SoundingSeconds(e) * rate)));
-      t.instrument->Render(e, rate, std::span<float>(mono.data() + start, length));
-    }
+    RenderTrackNotes(ti, rate, mono);
 
     const TrackSettings& s = t.settings;
     if (s.echoSteps > 0 && s.echoMix > 0) {

@@ -74,7 +74,8 @@ class Song {
   bool AddNote(int track, int64_t step, float midiNote, float lengthSteps = 1, float velocity = 0.8f);
 
   // Renders every track into a stereo clip named after the song. A mix
-  // louder than full scale is scaled down so nothing clips.
+  // louder than full scale is scaled down so nothing clips. Busy tracks are
+  // rendered on several threads; the result does not depend on how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
 
  private:
@@ -90,7 +91,9 @@ class Song {
     TrackSettings settings;
     std::vector<ScheduledNote> notes;
   };
+  struct Event;
   bool CheckTrack(int track) const;
+  void RenderTrackNotes(size_t trackIndex, int rate, std::vector<float>& mono) const;
 
   std::string name_;
   float bpm_;

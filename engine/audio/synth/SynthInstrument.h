@@ -40,8 +40,16 @@ class SynthInstrument : public Instrument {
 
   float SoundingSeconds(const NoteEvent& note) const override;
   void Render(const NoteEvent& note, int sampleRate, std::span<float> out) const override;
+  // The chord's oscillators share one filter and one envelope (the filter is
+  // linear, so this sounds the same as separate notes at a fraction of the cost).
+  void RenderChord(std::span<const float> midiNotes, const NoteEvent& note, int sampleRate,
+                   std::span<float> out) const override;
 
  private:
+  template <Waveform W1, Waveform W2>
+  void RenderWith(std::span<const float> midiNotes, const NoteEvent& note, int sampleRate,
+                  std::span<float> out) const;
+
   SynthPatch patch_;
 };
 

@@ -93,6 +93,30 @@ TEST(SynthEnvelope, AdsrLevelsThroughItsStages) {
   EXPECT_FLOAT_EQ(e.SoundingSeconds(1.0f), 1.4f);
 }
 
+TEST(SynthEnvelope, SampleBySampleRunFollowsTheLevels) {
+  const Adsr envelopes[] = {{0.01f, 0.1f, 0.6f, 0.2f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.3f, 0.5f, 0.2f, 0.05f}, {0.001f, 0.18f, 0.0f, 0.08f}};
+  for (const Adsr& e : envelopes) {
+    for (float held : {0.0f, 0.004f, 0.05f, 0.4f, 1.0f}) {
+      EnvelopeRun run(e, held, kRate);
+      const int n = static_cast<int>((e.SoundingSeconds(held) + 0.05f) * kRate);
+      float worst = 0;
+      for (int i = 0; i < n; ++i) worst = std::max(worst, std::fabs(run.Next() - e.Level(static_cast<float>(i) / kRate, held)));
+      EXPECT_LT(worst, 1e-4f) << "attack " << e.attack << " held " << held;
+    }
+  }
+}
+
+TEST(SynthFilter, BlockProcessingMatchesSampleProcessing) {
+  for (FilterMode mode : {FilterMode::LowPass, FilterMode::BandPass, FilterMode::HighPass}) {
+    ResonantFilter one(mode, 800, 0.6f, kRate), block(mode, 800, 0.6f, kRate);
+    auto in = Generate(Oscillator(Waveform::Noise, 0, kRate, 5), 1000);
+    std::vector<float> out = in;
+    block.ProcessBlock(out.data(), 500);
+    block.ProcessBlock(out.data() + 500, 500);
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_FLOAT_EQ(out[i], one.Process(in[i])) << i;
+  }
+}
+
 TEST(SynthFilter, OnePoleFiltersPassTheirSideOfTheCutoff) {
   auto filtered = [](auto filter, float hz) {
     auto s = Sine(hz, kRate);
