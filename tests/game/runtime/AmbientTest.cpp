@@ -1,0 +1,106 @@
+// Level music, the pulsing loudness object and the spinning and shrinking
+// decorations.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "game/runtime/AmbientScripts.h"
+#include "game/runtime/PathFollower.h"
+#include "game/runtime/Utils.h"
+
+using namespace beatpath;
+using bp::Vector3;
+
+namespace {
+void Frames(bp::Engine& e, int n) {
+  for (int i = 0; i < n; ++i) e.RunFrame(1.0f / 60.0f);
+}
+}  // namespace
+
+TEST(RuntimeAmbient, SongStartsInTheFrameAfterTheAvatarMoved) {
+  bp::Engine engine;
+  PathFollower::distanceTravelled = 0.0f;
+  bp::GameObject* go = engine.world().CreateGameObject("Music");
+  auto* source = go->AddComponent<bp::AudioSource>();
+  source->SetClip(bp::AudioClip::Create("tone", 1, 8000, std::vector<float>(8000, 0.1f)));
+  auto* music = go->AddComponent<MusicScript>();
+  Frames(engine, 5);
+  EXPECT_FALSE(music->activated);
+  EXPECT_FALSE(source->isPlaying());
+  PathFollower::distanceTravelled = 0.1f;
+  Frames(engine, 1);
+  EXPECT_TRUE(music->activated);
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST(RuntimeAmbient, VolumeIsTheMeanAbsoluteSampleAtThePlayPosition) {
+  struct Case {
+    const char* name;
+    std::vector<float> samples;
+    float volume;
+  };
+  std::vector<float> square(4096);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 8) % 2 ? 1.0f : -1.0f;
+  const Case cases[] = {{"silence", std::vector<float>(4096, 0.0f), 0.0f},
+                        {"full-scale square", square, 1.0f},
+                        {"half level", std::vector<float>(4096, -0.5f), 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bp::Engine engine;
+    bp::GameObject* song = engine.world().CreateGameObject("Song");
+    auto* source = song->AddComponent<bp::AudioSource>();
+    source->SetClip(bp::AudioClip::Create(c.name, 1, 8000, c.samples));
+    source->Play();
+    bp::GameObject* pulser = engine.world().CreateGameObject("Pulser");
+    pulser->SetActive(false);
+    auto* getter = pulser->AddComponent<VolumeGetter>();
+    getter->music = song;
+    pulser->SetActive(true);
+    Frames(engine, 1);
+    EXPECT_NEAR(getter->volume, c.volume, 1e-6);
+    EXPECT_NEAR(pulser->transform()->localScale().x, c.volume, 1e-6);
+  }
+}
+
+TEST(RuntimeAmbient, SawbladeTurnsBackwardsHalfATurnPerSecond) {
+  bp::Engine engine;
+  bp::GameObject* saw = engine.world().CreateGameObject("Saw");
+  saw->AddComponent<SawbladeScript>();
+  Frames(engine, 30);
+  EXPECT_NEAR(saw->transform()->localEulerAngles().z, 270.0f, 0.05f);
+}
+
+TEST(RuntimeAmbient, SpikeballTumblesAboutItsOwnAxes) {
+  bp::Engine engine;
+  bp::GameObject* ball = engine.world().CreateGameObject("Ball");
+  ball->AddComponent<SpikeballScript>();
+  Frames(engine, 1);
+  const float dt = 1.0f / 60.0f;
+  const bp::Quaternion expected = bp::Quaternion::Euler(45 * dt, 120 * dt, 150 * dt);
+  EXPECT_NEAR(std::fabs(bp::Quaternion::Dot(ball->transform()->localRotation(), expected)), 1.0f, 1e-5);
+}
+
+TEST(RuntimeAmbient, EffectSphereVanishesAfterAThirdOfASecond) {
+  bp::Engine engine;
+  bp::GameObject* sphere = engine.world().CreateGameObject("Sphere");
+  sphere->AddComponent<EffectSphereScript>();
+  bp::Ref<bp::GameObject> ref = sphere;
+  Frames(engine, 19);
+  ASSERT_TRUE(ref);
+  EXPECT_NEAR(sphere->transform()->localScale().x, 1.0f - 19.0f * 3.0f / 60.0f, 1e-4);
+  Frames(engine, 1);  // 20 frames = 1/3 s: scale 0
+  EXPECT_FALSE(ref);
+}
+
+TEST(RuntimeUtils, ChangeReplacesOneComponent) {
+  const Vector3 v{1, 2, 3};
+  EXPECT_EQ(Utils::ChangeX(v, 9), (Vector3{9, 2, 3}));
+  EXPECT_EQ(Utils::ChangeY(v, 9), (Vector3{1, 9, 3}));
+  EXPECT_EQ(Utils::ChangeZ(v, 9), (Vector3{1, 2, 9}));
+}
