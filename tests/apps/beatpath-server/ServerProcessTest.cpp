@@ -78,6 +78,18 @@ class ServerProcess {
 struct Acknowledged {
   std::mutex mutex;
   std::vector<std::pair<std::string, std::string>> uploads;  // id, level JSON
+
+  // Waits until `count` uploads are acknowledged (or 20 s pass), so the
+  // server is stopped in the middle of real traffic even on a slow machine.
+  void WaitFor(std::size_t count) {
+    for (int i = 0; i < 2000; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (uploads.size() >= count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 };
 
 // Uploads from several threads until `stop`, recording each acknowledged ID.
@@ -123,7 +135,7 @@ TEST(ServerProcessLifecycle, KilledServerKeepsEveryAcknowledgedUpload) {
     ASSERT_NE(server.Port(), 0) << server.Log();
     std::atomic<bool> stop{false};
     std::thread load([&] { UploadUntil(server.Port(), stop, acked, 6); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    acked.WaitFor(30);
     server.Signal(SIGKILL);
     stop = true;
     load.join();
@@ -143,7 +155,7 @@ TEST(ServerProcessLifecycle, SigtermFinishesAcceptedRequestsAndExitsCleanly) {
     ASSERT_NE(server.Port(), 0) << server.Log();
     std::atomic<bool> stop{false};
     std::thread load([&] { UploadUntil(server.Port(), stop, acked, 6); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    acked.WaitFor(30);
     EXPECT_EQ(server.Signal(SIGTERM), 0);
     stop = true;
     load.join();
