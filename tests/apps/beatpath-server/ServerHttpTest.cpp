@@ -240,3 +240,25 @@ TEST_F(ServerHttp, AccessLogHasOneLinePerRequestAndNoSecrets) {
   EXPECT_NE(log.find("POST /Kestrun/login 200"), std::string::npos);
   EXPECT_NE(log.find("GET /Kestrun/download/1 200"), std::string::npos);
 }
+
+TEST_F(ServerHttp, ForwardedAddressesCountOnlyWhenTheProxyIsTrusted) {
+  LevelServiceOptions options = RunningServer::DefaultOptions();
+  options.loginsPerMinute = 1;
+  options.loginBurst = 1;
+  for (bool trusted : {false, true}) {
+    FrontendOptions front;
+    front.trustForwardedFor = trusted;
+    server_.reset();
+    Start(options, front);
+    auto http = server_->Client();
+    auto login = [&](const std::string& forwardedFor) {
+      httplib::Headers headers = {{"X-Forwarded-For", forwardedFor}};
+      return http.Post("/Kestrun/login", headers, kTestCredential, "application/x-www-form-urlencoded")->status;
+    };
+    EXPECT_EQ(login("203.0.113.5"), 200);
+    // A player cannot dodge the limit by making up an address unless a
+    // trusted proxy put it there; behind one, players have their own limits.
+    EXPECT_EQ(login("198.51.100.7, 203.0.113.6"), trusted ? 200 : 429) << trusted;
+    EXPECT_EQ(login("203.0.113.6"), 429) << trusted;
+  }
+}
