@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -51,7 +52,10 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The cofactor matrix turns normals like the inverse transpose does (up to
+  // length), also under uneven scale, for three cross products.
+  vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+  vNormal = cross(c1, c2) * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
   vColor = iColor;
   vParams = iParams;
   gl_Position = uViewProj * world;
@@ -240,6 +244,14 @@ int FogModeNumber() {
     case FogMode::ExponentialSquared: return 3;
   }
   return 0;
+}
+
+// Times one draw call into `seconds`.
+template <class F>
+void Timed(double& seconds, F&& call) {
+  auto start = std::chrono::steady_clock::now();
+  call();
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void SetBlend(ShaderKind shader) {
@@ -575,8 +587,10 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
                           (void*)(base + offsetof(MeshInstance, edgeDarkening)));
     glUniform1i(mp.lit, b.shader == ShaderKind::Lit ? 1 : 0);
     glUniform1i(mp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instances.size()));
+    Timed(drawCallSeconds_, [&] {
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
+    });
     ++drawCalls_;
     offset += b.instances.size();
   };
@@ -613,7 +627,7 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
       glUniform1i(fp.useTex, b.texture ? 1 : 0);
       glUniform1i(fp.softEdge, b.softEdges ? 1 : 0);
       glUniform1i(fp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
-      glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size()));
+      Timed(drawCallSeconds_, [&] { glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size())); });
       ++drawCalls_;
       first += static_cast<GLint>(b.vertices.size());
     }
@@ -642,7 +656,7 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
       const size_t base = at * sizeof(ParticleInstance);
       glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, position)));
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
-      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size()));
+      Timed(drawCallSeconds_, [&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size())); });
       ++drawCalls_;
       at += b.particles.size();
     }

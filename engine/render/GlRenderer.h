@@ -30,7 +30,13 @@ class GlRenderer {
   void EndFrame(int drawableWidth, int drawableHeight);
 
   int drawCalls() const { return drawCalls_; }
-  void ResetStats() { drawCalls_ = 0; }
+  // Seconds spent inside the draw calls themselves this frame. With a software
+  // rasteriser (llvmpipe) that is where the emulated GPU shades vertices.
+  double drawCallSeconds() const { return drawCallSeconds_; }
+  void ResetStats() {
+    drawCalls_ = 0;
+    drawCallSeconds_ = 0;
+  }
 
  private:
   struct GpuMesh {
@@ -73,6 +79,7 @@ class GlRenderer {
   std::vector<FlatVertex> flatScratch_;
   uint64_t frame_ = 0;
   int drawCalls_ = 0;
+  double drawCallSeconds_ = 0;
 };
 
 }  // namespace bp

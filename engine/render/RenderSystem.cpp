@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/App.h"
@@ -36,9 +37,11 @@ void RenderSystem::OnSceneUnloading() { RenderSettings::Reset(); }
 void RenderSystem::OnSceneLoaded() { poses_.Clear(); }
 
 int RenderSystem::drawCallsLastFrame() const { return gl_ ? gl_->drawCalls() : 0; }
+double RenderSystem::drawCallSecondsLastFrame() const { return gl_ ? gl_->drawCallSeconds() : 0.0; }
 
 void RenderSystem::DrawFrame(float alpha) {
   if (!window_ || !gl_) return;
+  const auto start = std::chrono::steady_clock::now();
   gl_->ResetStats();
   objectsDrawn_ = 0;
   poses_.BeginFrame(alpha);
@@ -65,6 +68,7 @@ void RenderSystem::DrawFrame(float alpha) {
     gl_->Draw(view, list_);
   }
   gl_->EndFrame(w, h);
+  frameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   window_->RunOverlayPasses();
 }
 

@@ -42,6 +42,10 @@ class RenderSystem final : public EngineSystem {
   PoseInterpolator& poses() { return poses_; }
   // Statistics of the last frame.
   int drawCallsLastFrame() const;
+  // Wall seconds of the last DrawFrame, and the part spent inside GL draw calls
+  // (with a software rasteriser: the emulated GPU's vertex work).
+  double frameSecondsLastFrame() const { return frameSeconds_; }
+  double drawCallSecondsLastFrame() const;
   int objectsDrawnLastFrame() const { return objectsDrawn_; }
 
  private:
@@ -51,6 +55,7 @@ class RenderSystem final : public EngineSystem {
   FrameBuilder builder_;
   FrameDrawList list_;
   int objectsDrawn_ = 0;
+  double frameSeconds_ = 0;
 };
 
 }  // namespace bp
