@@ -137,14 +137,14 @@ HttpFrontend::HttpFrontend(LevelService& service, AccessLog& log, FrontendOption
     res.set_content("Server error: the level server could not do this. Please try again later.",
                     "text/plain; charset=utf-8");
   });
-  svr.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
+  svr.set_logger([&log, trust](const httplib::Request& req, const httplib::Response& res) {
     double ms = 0;
     if (requestStart.time_since_epoch().count() != 0) {
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
       requestStart = {};
     }
     std::size_t bytes = res.content_length_ ? res.content_length_ : res.body.size();
-    log.Request(req.remote_addr, req.method, req.path, res.status, bytes, ms);
+    log.Request(ClientAddress(req, trust), req.method, req.path, res.status, bytes, ms);
   });
 }
 

@@ -218,16 +218,18 @@ bool ResolveTokenSecret(ServerSettings& settings, const EnvironmentLookup& env, 
   }
   if (!MakeDirectories(settings.dataDirectory, error)) return false;
   std::filesystem::path path = settings.dataDirectory / kSecretFileName;
-  // O_EXCL: two instances starting together agree on the first one's secret.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
-      ::close(fd);
-      ::unlink(path.c_str());
-      error = "no random bytes for a token secret";
+  if (::access(path.c_str(), F_OK) != 0) {
+    // Written to a private temporary file first and then linked into place,
+    // so a second instance starting at the same moment either sees no file
+    // or the whole secret, and both end up with the first one's secret.
+    std::string temporary = path.string() + ".new-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      error = "cannot create " + temporary + ": " + std::strerror(errno);
       return false;
     }
+    unsigned char bytes[32];
+    bool made = RAND_bytes(bytes, sizeof bytes) == 1;
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (unsigned char b : bytes) {
@@ -235,17 +237,17 @@ bool ResolveTokenSecret(ServerSettings& settings, const EnvironmentLookup& env, 
       hex += kDigits[b & 15];
     }
     hex += '\n';
-    bool written = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+    made = made && ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written) {
-      ::unlink(path.c_str());
-      error = "cannot write the token secret to " + path.string();
+    bool linked = made && (::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (!linked) {
+      error = made ? "cannot store the token secret in " + path.string() + ": " + std::strerror(linkError)
+                   : "cannot make a token secret in " + temporary;
       return false;
     }
-    notice = "made a new token secret in " + path.string();
-  } else if (errno != EEXIST) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
-    return false;
+    notice = "token secret kept in " + path.string();
   } else {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
