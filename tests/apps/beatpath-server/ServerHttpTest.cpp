@@ -20,6 +20,11 @@ class ServerHttp : public ::testing::Test {
     server_ = std::make_unique<RunningServer>(database_.Location(), options, front);
   }
   void SetUp() override { Start(); }
+  void TearDown() override {
+    server_.reset();
+    std::error_code ec;
+    std::filesystem::remove(RunningServer::LogPath(), ec);
+  }
   GameClient NewClient() { return GameClient("127.0.0.1", server_->Port(), kTestCredential); }
 
   std::string LoggedInToken() {
