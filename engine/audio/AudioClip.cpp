@@ -39,13 +39,13 @@ bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
     Log::Write("Audio clip \"" + name_ + "\": no sample data to read");
     return false;
   }
-  if (offsetSamples < 0 || offsetSamples >= frames_) {
+  if (offsetSamples < 0) {
     Log::Write("Audio clip \"" + name_ + "\": read offset " + std::to_string(offsetSamples) +
-               " outside 0.." + std::to_string(frames_ - 1));
+               " is before the start");
     return false;
   }
   const size_t total = samples_.size();
-  size_t from = static_cast<size_t>(offsetSamples) * channels_;
+  size_t from = static_cast<size_t>(offsetSamples % frames_) * channels_;
   size_t written = 0;
   while (written < out.size()) {
     const size_t n = std::min(out.size() - written, total - from);

@@ -29,8 +29,9 @@ class AudioClip {
 
   // Copies out.size() interleaved samples starting at frame `offsetSamples`.
   // Reading runs on from the clip's start when it passes the end, as a
-  // looping clip is heard. False (out left as it was, a log line) for an
-  // offset outside the clip or an empty clip.
+  // looping clip is heard (an offset at or past the end counts from the
+  // start the same way). False (out left as it was, a log line) for a
+  // negative offset or an empty clip.
   bool GetData(std::span<float> out, int64_t offsetSamples) const;
 
   // All samples, interleaved.

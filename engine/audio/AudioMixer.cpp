@@ -191,6 +191,16 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* out, int frames, float gain)
     }
     pos += step;
   }
+  // A clip that ran out on the buffer's last frame ends now, so a sounding
+  // voice never rests on its clip's end.
+  if (voice.playing && pos >= length) {
+    if (voice.loop) {
+      pos = std::fmod(pos, length);
+    } else {
+      voice.playing = false;
+      pos = 0;
+    }
+  }
   voice.position = pos;
   voice.lastGain = gain;
 }

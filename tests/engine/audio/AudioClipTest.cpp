@@ -49,16 +49,25 @@ TEST(AudioClip, GetDataCopiesInterleavedFromAFrameAndWrapsPastTheEnd) {
   EXPECT_EQ(longer[19], 11);
 }
 
-TEST(AudioClip, GetDataOutsideTheClipLeavesTheBufferAlone) {
+TEST(AudioClip, GetDataAtTheEndReadsOnFromTheStart) {
+  // A source that has just reached the end of its clip reads from the start.
+  auto clip = AudioClip::Create("s", 1, 48000, {1, 2, 3});
+  std::vector<float> out(2);
+  ASSERT_TRUE(clip->GetData(out, 3));
+  EXPECT_EQ(out, (std::vector<float>{1, 2}));
+  ASSERT_TRUE(clip->GetData(out, 8));
+  EXPECT_EQ(out, (std::vector<float>{3, 1}));
+}
+
+TEST(AudioClip, GetDataBeforeTheStartOrFromNothingLeavesTheBufferAlone) {
   auto clip = AudioClip::Create("s", 1, 48000, {1, 2, 3});
   auto empty = AudioClip::Create("e", 1, 48000, {});
   std::vector<float> out(2, 7);
   test::LogCatcher log;
-  EXPECT_FALSE(clip->GetData(out, 3));
   EXPECT_FALSE(clip->GetData(out, -1));
   EXPECT_FALSE(empty->GetData(out, 0));
   EXPECT_EQ(out, (std::vector<float>{7, 7}));
-  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines.size(), 2u);
 }
 
 TEST(AudioLoudness, SquareWaveIsFullAndSilenceIsZero) {

@@ -90,6 +90,17 @@ TEST_F(AudioMixerTest, ClipEndStopsAndRewindsUnlessLooping) {
   EXPECT_DOUBLE_EQ(mixer.Status(*looped).position, 50.0);
 }
 
+TEST_F(AudioMixerTest, ClipEndingOnTheBufferEndStopsInThatBuffer) {
+  auto once = Voice(test::ConstantClip(100, 0.5f));
+  auto looped = Voice(test::ConstantClip(100, 0.5f), 1, 1, true);
+  mixer.Play(*once);
+  mixer.Play(*looped);
+  Mix(100);
+  EXPECT_FALSE(mixer.Status(*once).playing);
+  EXPECT_DOUBLE_EQ(mixer.Status(*once).position, 0.0);
+  EXPECT_DOUBLE_EQ(mixer.Status(*looped).position, 0.0);
+}
+
 TEST_F(AudioMixerTest, PauseHoldsUnpauseGoesOnStopRewinds) {
   auto v = Voice(test::RampClip(1000));
   mixer.Play(*v);
