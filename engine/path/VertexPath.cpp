@@ -11,7 +11,7 @@ namespace bp {
 namespace {
 
 // Parametric steps per vertex spacing when measuring the curve's length.
-constexpr float kStepsPerSpacing = 6.0f;
+constexpr float kStepsPerSpacing = 2.0f;
 // Most parametric steps for one segment, so a huge segment stays affordable.
 constexpr int kMaxStepsPerSegment = 1 << 20;
 // The default direction of travel of a path without length: +x, whose right
@@ -19,7 +19,30 @@ constexpr int kMaxStepsPerSegment = 1 << 20;
 constexpr Vector3 kDefaultDirection{1, 0, 0};
 constexpr Vector3 kDefaultNormal{0, 0, -1};
 
-float LerpAngleShort(float a, float b, float t) { return a + Mathf::DeltaAngle(a, b) * t; }
+float LerpAngleShort(float a, float b, float t) { return a == b ? a : a + Mathf::DeltaAngle(a, b) * t; }
+
+// Unit length, or zero for a vector too short to have a direction.
+inline Vector3 Unit(Vector3 v) {
+  const float m2 = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (!(m2 > 1e-10f)) return {};
+  const float inv = 1.0f / std::sqrt(m2);
+  return {v.x * inv, v.y * inv, v.z * inv};
+}
+
+// One segment in polynomial form, for cheap evaluation while sampling.
+struct CubicSegment {
+  Vector3 c0, c1, c2, c3;  // point(t) = c0 + t (c1 + t (c2 + t c3))
+  explicit CubicSegment(const std::array<Vector3, 4>& p)
+      : c0(p[0]),
+        c1((p[1] - p[0]) * 3.0f),
+        c2((p[0] - p[1] * 2.0f + p[2]) * 3.0f),
+        c3(p[3] - p[0] + (p[1] - p[2]) * 3.0f) {}
+  Vector3 Point(float t) const { return c0 + (c1 + (c2 + c3 * t) * t) * t; }
+  Vector3 Derivative(float t) const { return c1 + (c2 * 2.0f + c3 * (3.0f * t)) * t; }
+};
+
+inline Vector3 MinOf(Vector3 a, Vector3 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z}; }
+inline Vector3 MaxOf(Vector3 a, Vector3 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z}; }
 
 // Across the direction, pointing to the track's right: world up x direction,
 // or for a vertical direction world forward x direction.
@@ -36,11 +59,12 @@ VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) {
   const int segments = bezier.NumSegments();
   if (bezier.NumPoints() == 0) return;
 
-  // A rough length guess reserves the arrays once.
+  // The control polygon is never shorter than the curve, so its length
+  // reserves the arrays once.
   double guess = 0.0;
   for (int s = 0; s < segments; ++s) {
     const auto p = bezier.GetPointsInSegment(s);
-    guess += (p[3] - p[0]).magnitude();
+    guess += (p[1] - p[0]).magnitude() + (p[2] - p[1]).magnitude() + (p[3] - p[2]).magnitude();
   }
   const size_t reserve = static_cast<size_t>(guess / spacing_) + 8;
   points_.reserve(reserve);
@@ -69,17 +93,21 @@ VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) {
     if (s > 0) segmentFirstVertex_[static_cast<size_t>(s)] = static_cast<int>(points_.size());
     const size_t firstOfSegment = points_.size();
     const auto p = bezier.GetPointsInSegment(s);
+    const CubicSegment cubic(p);
     const float polygon = (p[1] - p[0]).magnitude() + (p[2] - p[1]).magnitude() + (p[3] - p[2]).magnitude();
     const float chord = (p[3] - p[0]).magnitude();
     const float estimate = (polygon + chord) * 0.5f;
-    const int steps = std::clamp(static_cast<int>(std::ceil(estimate / spacing_ * kStepsPerSpacing)), 1,
+    // A nearly straight segment (such as the long run past the last anchor)
+    // needs fewer steps for the same accuracy.
+    const float stepsPerSpacing = polygon - chord <= chord * 1e-4f ? 1.0f : kStepsPerSpacing;
+    const int steps = std::clamp(static_cast<int>(std::ceil(estimate / spacing_ * stepsPerSpacing)), 1,
                                  kMaxStepsPerSegment);
     double segmentArc = 0.0;
     Vector3 prev = p[0];
     float prevT = 0.0f;
     for (int k = 1; k <= steps; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(steps);
-      const Vector3 cur = bezier.EvaluateSegment(s, t);
+      const Vector3 cur = cubic.Point(t);
       double stepLength = (cur - prev).magnitude();
       const double fromArc = segmentArc;
       const double fullStep = stepLength;
@@ -89,7 +117,7 @@ VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) {
         const float tt = prevT + static_cast<float>((t - prevT) * (along / fullStep));
         total += spacing_;
         const double localArc = fromArc + along;
-        emit(bezier.EvaluateSegment(s, tt), bezier.DerivativeOfSegment(s, tt), total, s, static_cast<float>(localArc));
+        emit(cubic.Point(tt), cubic.Derivative(tt), total, s, static_cast<float>(localArc));
         stepLength -= need;
         sinceLast = 0.0;
       }
@@ -133,10 +161,10 @@ VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) {
 void VertexPath::BuildFrames() {
   const size_t n = points_.size();
   for (size_t i = 0; i < n; ++i) {
-    Vector3 t = tangents_[i].normalized();
+    Vector3 t = Unit(tangents_[i]);
     if (t.sqrMagnitude() == 0.0f && n > 1) {
       const Vector3 chord = i + 1 < n ? points_[i + 1] - points_[i] : points_[i] - points_[i - 1];
-      t = chord.normalized();
+      t = Unit(chord);
     }
     if (t.sqrMagnitude() == 0.0f) t = i > 0 ? tangents_[i - 1] : kDefaultDirection;
     tangents_[i] = t;
@@ -156,16 +184,23 @@ void VertexPath::BuildFrames() {
       const float c2 = Vector3::Dot(v2, v2);
       next = c2 > 1e-12f ? rL - v2 * (2.0f / c2 * Vector3::Dot(v2, rL)) : rL;
     }
-    // Keep it exactly across the direction and of unit length.
-    const Vector3 t = tangents_[i + 1];
-    Vector3 ortho = (next - t * Vector3::Dot(next, t)).normalized();
-    if (ortho.sqrMagnitude() == 0.0f) ortho = InitialNormal(t);
-    frameNormals_[i + 1] = ortho;
+    // Reflections keep length and right angles; rounding drifts a little,
+    // so square the frame up again every few vertices.
+    if ((i & 15) == 15 || i + 2 == n) {
+      const Vector3 t = tangents_[i + 1];
+      next = Unit(next - t * Vector3::Dot(next, t));
+      if (next.sqrMagnitude() == 0.0f) next = InitialNormal(t);
+    }
+    frameNormals_[i + 1] = next;
   }
 }
 
 void VertexPath::BankNormals(const BezierPath& bezier, int firstVertex, int endVertex) {
   const auto& angles = bezier.anchorNormalAngles();
+  if (std::all_of(angles.begin(), angles.end(), [](float a) { return a == 0.0f; })) {
+    std::copy(frameNormals_.begin() + firstVertex, frameNormals_.begin() + endVertex, normals_.begin() + firstVertex);
+    return;
+  }
   for (int v = firstVertex; v < endVertex; ++v) {
     const size_t i = static_cast<size_t>(v);
     const size_t seg = static_cast<size_t>(segmentOfVertex_[i]);
@@ -199,14 +234,14 @@ void VertexPath::BuildChunks() {
     Vector3 lo = points_[static_cast<size_t>(first)];
     Vector3 hi = lo;
     for (int i = first; i <= last; ++i) {
-      lo = Vector3::Min(lo, points_[static_cast<size_t>(i)]);
-      hi = Vector3::Max(hi, points_[static_cast<size_t>(i)]);
+      lo = MinOf(lo, points_[static_cast<size_t>(i)]);
+      hi = MaxOf(hi, points_[static_cast<size_t>(i)]);
     }
     const Vector3 centre = (lo + hi) * 0.5f;
-    float radius = 0.0f;
+    float radius2 = 0.0f;
     for (int i = first; i <= last; ++i)
-      radius = std::max(radius, (points_[static_cast<size_t>(i)] - centre).magnitude());
-    chunks_.push_back({centre, radius * 1.0001f + 1e-5f});
+      radius2 = std::max(radius2, (points_[static_cast<size_t>(i)] - centre).sqrMagnitude());
+    chunks_.push_back({centre, std::sqrt(radius2) * 1.0001f + 1e-5f});
   }
 }
 
@@ -261,7 +296,7 @@ Vector3 VertexPath::DirectionAt(Sample s) const {
   if (empty()) return kDefaultDirection;
   const size_t i = static_cast<size_t>(s.index);
   if (i + 1 >= tangents_.size()) return tangents_[i];
-  const Vector3 d = Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], s.frac).normalized();
+  const Vector3 d = Unit(Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], s.frac));
   return d.sqrMagnitude() > 0.0f ? d : tangents_[i];
 }
 
@@ -269,7 +304,7 @@ Vector3 VertexPath::NormalAt(Sample s) const {
   if (empty()) return kDefaultNormal;
   const size_t i = static_cast<size_t>(s.index);
   if (i + 1 >= normals_.size()) return normals_[i];
-  const Vector3 n = Vector3::LerpUnclamped(normals_[i], normals_[i + 1], s.frac).normalized();
+  const Vector3 n = Unit(Vector3::LerpUnclamped(normals_[i], normals_[i + 1], s.frac));
   return n.sqrMagnitude() > 0.0f ? n : normals_[i];
 }
 
