@@ -17,6 +17,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace beatpath {
 namespace {
@@ -192,15 +197,16 @@ void BuildShapes() {
   }
 }
 
-void BuildGround(Color levelColor) {
+std::shared_ptr<Material> BuildGround(Color levelColor) {
   HSV hsv = RGBToHSV(levelColor);
   auto ground = Material::Create(ShaderKind::Lit, HSVToRGB(hsv.h, hsv.s, hsv.v * 0.55f), "Ground");
   ground->edgeDarkening = 0.0f;
   GameObject* floor = Shape("Ground", Mesh::Cube(), ground, {0, -0.5f, 80}, {60, 1, 200});
   floor->SetTag("Ground");
+  return ground;
 }
 
-void BuildEffects() {
+ParticleSystem* BuildEffects() {
   World& world = World::Current();
   // A glowing orb on a fixed-step orbit, leaving a trail.
   auto orbMat = Material::Create(ShaderKind::Unlit, {0.4f, 1.0f, 1.0f, 1}, "Trail Orb");
@@ -274,6 +280,7 @@ void BuildEffects() {
   circle->startWidth = circle->endWidth = 0.1f;
   circle->startColor = circle->endColor = {0.4f, 1.0f, 0.5f, 1};
   loop->AddComponent<ShowcaseSpinner>()->degreesPerSecond = {0, 45, 0};
+  return ring;
 }
 
 // The flat editor's look: sprites on a grid seen by an orthographic camera in a corner.
@@ -319,6 +326,119 @@ void BuildFlatView() {
   add("Cursor", {0, 1, 0}, {1, 1}, {1, 1, 1, 0.35f}, cell, 2);
 }
 
+// Widgets: a panel along the bottom with one of each, wired to the scene.
+struct PanelTargets {
+  Ref<ParticleSystem> burst;
+  std::shared_ptr<Material> sky;
+  std::shared_ptr<Material> stars;
+  std::shared_ptr<Material> ground;
+};
+
+GameObject* Widget(const std::string& name, Transform* parent, float x, float y, float width, float height) {
+  GameObject* go = World::Current().CreateGameObject(name, parent);
+  go->AddComponent<RectTransform>()->Apply({.anchorMin = {0, 0.5f},
+                                            .anchorMax = {0, 0.5f},
+                                            .pivot = {0, 0.5f},
+                                            .anchoredPosition = {x, y},
+                                            .sizeDelta = {width, height}});
+  return go;
+}
+
+Text* Label(const std::string& name, Transform* parent, const std::string& text, float x, float y, float width,
+            float height, float size, TextAnchor align = TextAnchor::MiddleLeft) {
+  auto* t = Widget(name, parent, x, y, width, height)->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->alignment = align;
+  t->raycastTarget = false;
+  return t;
+}
+
+void ApplyLevelColor(const PanelTargets& targets, Color levelColor) {
+  HSV hsv = RGBToHSV(levelColor);
+  targets.sky->SetColor("_Tint", levelColor);
+  targets.stars->SetColor("_TintColor", HSVToRGB(hsv.h, hsv.s * 0.4f, 1.0f));
+  targets.ground->color = HSVToRGB(hsv.h, hsv.s, hsv.v * 0.55f);
+  RenderSettings::fogColor = levelColor * 1.05f;
+}
+
+void BuildPanel(const PanelTargets& targets) {
+  World& world = World::Current();
+  GameObject* canvasGo = world.CreateGameObject("Showcase Canvas");
+  canvasGo->AddComponent<Canvas>();
+  GameObject* panel = world.CreateGameObject("Panel", canvasGo->transform());
+  panel->AddComponent<RectTransform>()->Apply(
+      {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .anchoredPosition = {0, 24}, .sizeDelta = {-48, 210}});
+  auto* panelImage = panel->AddComponent<Image>();
+  panelImage->color = {0.04f, 0.05f, 0.1f, 0.72f};
+  panelImage->cornerRadius = 28;
+  Transform* p = panel->transform();
+  const float top = 62, row = -22;
+
+  // Picture and title.
+  auto* picture = Widget("Picture", p, 28, row + 10, 96, 96)->AddComponent<Image>();
+  picture->sprite = Texture::SoftCircle(64);
+  picture->color = {1.0f, 0.6f, 0.2f, 1};
+  Text* title = Label("Title", p, "Showcase", 136, row + 28, 230, 60, 46);
+  title->bold = true;
+  Label("Subtitle", p, "every piece at once", 136, row - 22, 240, 40, 26)->color = {1, 1, 1, 0.7f};
+
+  // Button: fires the ring burst.
+  Label("Button Label", p, "Button", 390, top, 200, 40, 28);
+  GameObject* buttonGo = Widget("Burst Button", p, 390, row, 200, 96);
+  auto* face = buttonGo->AddComponent<Image>();
+  face->color = {1.0f, 0.35f, 0.7f, 1};
+  face->cornerRadius = 30;
+  auto* button = buttonGo->AddComponent<Button>();
+  Ref<ParticleSystem> burst = targets.burst;
+  button->onClick.AddListener([burst] {
+    if (burst) burst->Emit(80);
+  });
+  GameObject* buttonText = world.CreateGameObject("Text", buttonGo->transform());
+  buttonText->AddComponent<RectTransform>()->Stretch();
+  auto* bt = buttonText->AddComponent<Text>();
+  bt->text = "Burst";
+  bt->fontSize = 40;
+  bt->bold = true;
+  bt->raycastTarget = false;
+
+  // Slider: fog density.
+  Label("Slider Label", p, "Fog density", 630, top, 280, 40, 28);
+  auto* slider = Widget("Fog Slider", p, 630, row, 280, 64)->AddComponent<Slider>();
+  slider->minValue = 0.0f;
+  slider->maxValue = 0.05f;
+  slider->SetValueWithoutNotify(RenderSettings::fogDensity);
+  slider->onValueChanged.AddListener([](float v) { RenderSettings::fogDensity = v; });
+
+  // Toggle: fog on and off.
+  Label("Toggle Label", p, "Fog", 950, top, 180, 40, 28);
+  GameObject* toggleGo = Widget("Fog Toggle", p, 950, row, 180, 80);
+  auto* toggle = toggleGo->AddComponent<Toggle>();
+  toggle->SetIsOnWithoutNotify(RenderSettings::fog);
+  toggle->onValueChanged.AddListener([](bool on) { RenderSettings::fog = on; });
+  Label("Toggle Text", toggleGo->transform(), "On", 84, 0, 90, 60, 34);
+
+  // Drop-down: the level colour (sky, stars, ground and fog follow it).
+  Label("Dropdown Label", p, "Level colour", 1170, top, 290, 40, 28);
+  auto* dropdown = Widget("Colour Dropdown", p, 1170, row, 290, 88)->AddComponent<Dropdown>();
+  dropdown->options = {"Blue", "Purple", "Green", "Orange"};
+  const float hues[] = {0.62f, 0.78f, 0.36f, 0.07f};
+  PanelTargets copy = targets;
+  dropdown->onValueChanged.AddListener([copy, hues](int i) {
+    if (i >= 0 && i < 4) ApplyLevelColor(copy, HSVToRGB(hues[i], 0.7f, 0.9f));
+  });
+
+  // Input field: digits only (other keys are dropped).
+  Label("Input Label", p, "Level ID (digits)", 1500, top, 350, 40, 28);
+  auto* input = Widget("Level Id Input", p, 1500, row, 350, 88)->AddComponent<InputField>();
+  input->placeholder = "Type digits";
+  input->characterLimit = 9;
+  input->onValidateInput = [](const std::u16string&, int, char16_t c) -> char16_t {
+    return (c >= u'0' && c <= u'9') ? c : u'\0';
+  };
+  input->SetTextWithoutNotify("30924");
+}
+
 void BuildShowcase() {
   const Color levelColor = HSVToRGB(0.62f, 0.7f, 0.9f);
   BuildSky(levelColor);
@@ -333,10 +453,11 @@ void BuildShowcase() {
   cam->farClipPlane = 400;
   cam->cullingMask = ~(1u << kFlatLayer);
 
-  BuildGround(levelColor);
+  std::shared_ptr<Material> ground = BuildGround(levelColor);
   BuildShapes();
-  BuildEffects();
+  ParticleSystem* burst = BuildEffects();
   BuildFlatView();
+  BuildPanel({burst, RenderSettings::skybox, RenderSettings::starLayer, ground});
 }
 
 }  // namespace
