@@ -1,11 +1,21 @@
 #include "game/scenes/AllScenes.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/scenes/CoreDemoScene.h"
+
+#if __has_include("engine/render/WindowedRunner.h")
+#include "engine/render/WindowedRunner.h"
+#define BEATPATH_HAS_WINDOW 1
+#endif
+#if __has_include("engine/ui/UISystem.h")
+#include "engine/ui/UISystem.h"
+#define BEATPATH_HAS_UI 1
+#endif
 
 #if __has_include("game/scenes/ShowcaseScene.h")
 #include "game/scenes/ShowcaseScene.h"
@@ -19,18 +29,36 @@
 namespace beatpath {
 
 void AddGameSystems(bp::Engine& engine, bool headless) {
-  (void)engine;
   (void)headless;
+#ifdef BEATPATH_HAS_UI
+  // Widgets run headless too (tests click through them).
+  engine.AddSystem(std::make_unique<bp::UISystem>());
+#else
+  (void)engine;
+#endif
 }
 
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
                 bp::InputScript* script) {
+#ifdef BEATPATH_HAS_WINDOW
+  bp::Engine engine(bp::EngineConfig{.headless = false});
+  // RunWindowed adds the render system after these, so its pose records follow the physics step.
+  AddGameSystems(engine, false);
+  engine.SetInputScript(script);
+  if (!engine.LoadSceneNow(scene)) return 2;
+  bp::WindowedRunOptions options;
+  options.title = "Beatpath";
+  options.seconds = seconds;
+  if (!screenshot.empty()) options.screenshotPath = screenshot;
+  return bp::RunWindowed(engine, options);
+#else
   (void)scene;
   (void)seconds;
   (void)screenshot;
   (void)script;
   std::fprintf(stderr, "beatpath: this build has no window support yet; use --headless\n");
   return 2;
+#endif
 }
 
 void RegisterAllScenes() {
