@@ -70,7 +70,9 @@ void BM_DecodeSaveFile(benchmark::State& state) {
 BENCHMARK(BM_DecodeSaveFile)->Unit(benchmark::kMillisecond);
 
 std::filesystem::path BenchFile() {
-  return std::filesystem::temp_directory_path() / ("bp-bench-" + std::to_string(::getpid())) / "save1.dat";
+  const auto folder = std::filesystem::temp_directory_path() / ("bp-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder / "save1.dat";
 }
 
 // The whole save: encode, temporary file, flush to disk, rename.
