@@ -2,11 +2,20 @@
 
 #include <cstdio>
 #include <memory>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/WindowedRunner.h"
+#include "engine/ui/UISystem.h"
 #include "game/scenes/CoreDemoScene.h"
+
+#if __has_include("engine/physics/PhysicsSystem.h")
+#include "engine/physics/PhysicsSystem.h"
+#define BEATPATH_HAS_PHYSICS 1
+#endif
 
 #if __has_include("engine/render/WindowedRunner.h")
 #include "engine/render/WindowedRunner.h"
