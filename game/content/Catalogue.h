@@ -1,0 +1,57 @@
+// The two object catalogues: ordered lists of object templates that a level
+// grid's column 0 indexes. The built-in levels use the built-in catalogue;
+// workspace levels and the flat editor use the editor catalogue with its
+// display names. Fixed indices: built-in pad 10, speed portals 25-27, finish
+// 30, colour changer 31; editor pad 11, speed portals 27-29 (10.4, 12.9,
+// 15.6), colour changer 31.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace beatpath {
+
+using TemplateList = std::vector<bp::Ref<bp::GameObject>>;
+
+// The kinds of object both catalogues are made of.
+enum class ItemKind {
+  Block, Slab, LongBlock, Pillar,
+  Spike, SmallSpike, Sawblade, SpikeBall,
+  Pad, SmallPad, GravityPad,
+  Orb, SmallOrb, GravityOrb, ReverseOrb, SlamOrb,
+  CubePortal, RocketPortal, WavePortal, HedronPortal, UfoPortal,
+  SmallPortal, NormalSizePortal, GravityFlipPortal, GravityNormalPortal,
+  SpeedSlow, SpeedNormal, SpeedFast,
+  Finish, ColorChanger, ColorChangerEditor,
+  DecoSawblade, DecoSpikeBall, Pulser,
+};
+
+struct CatalogueEntry {
+  ItemKind kind;
+  const char* displayName;
+};
+
+// The kinds in catalogue order.
+const std::vector<CatalogueEntry>& BuiltinCatalogueEntries();
+const std::vector<CatalogueEntry>& EditorCatalogueEntries();
+
+// The templates, made once per world and kept across scene loads (rebuilt
+// if the world lost them).
+const TemplateList& BuiltinCatalogue();
+const TemplateList& EditorCatalogue();
+// The editor catalogue's display names, by index.
+std::vector<std::string> EditorItemNames();
+
+// One template of a kind (a fresh template each call).
+bp::GameObject* MakeItemTemplate(ItemKind kind);
+// The shrinking sphere that shape portals leave where they fire.
+bp::GameObject* EffectSphereTemplate();
+
+// The speeds that the speed portals carry.
+inline constexpr float kSpeedSlow = 10.4f;
+inline constexpr float kSpeedNormal = 12.9f;
+inline constexpr float kSpeedFast = 15.6f;
+
+}  // namespace beatpath

@@ -1,0 +1,37 @@
+// The shared materials of the level objects, made once per run. Objects
+// read at a glance on any level colour: hazards white with red glow, blocks
+// dark with bright edges, jump things yellow, small jumps pink, gravity blue,
+// reverse and slam green, portals in one hue per change.
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+
+namespace beatpath::Palette {
+
+std::shared_ptr<bp::Material> Lit(const char* name, bp::Color color, float emission = 0.0f);
+std::shared_ptr<bp::Material> Glow(const char* name, bp::Color color);
+
+inline constexpr bp::Color kBlockBody{0.08f, 0.09f, 0.14f, 1};
+inline constexpr bp::Color kBlockEdge{0.80f, 0.90f, 1.00f, 1};
+inline constexpr bp::Color kHazardBody{0.93f, 0.93f, 0.95f, 1};
+inline constexpr bp::Color kHazardGlow{1.00f, 0.12f, 0.10f, 1};
+inline constexpr bp::Color kJump{1.00f, 0.86f, 0.10f, 1};
+inline constexpr bp::Color kSmallJump{1.00f, 0.40f, 0.80f, 1};
+inline constexpr bp::Color kGravity{0.15f, 0.80f, 1.00f, 1};
+inline constexpr bp::Color kReverse{0.25f, 1.00f, 0.35f, 1};
+inline constexpr bp::Color kSlam{0.10f, 0.65f, 0.25f, 1};
+inline constexpr bp::Color kSizeSmall{0.30f, 1.00f, 0.30f, 1};
+inline constexpr bp::Color kSizeNormal{1.00f, 0.20f, 1.00f, 1};
+inline constexpr bp::Color kGravityFlip{0.20f, 0.45f, 1.00f, 1};
+inline constexpr bp::Color kGravityNormal{1.00f, 0.90f, 0.20f, 1};
+inline constexpr bp::Color kSpeed{0.95f, 0.95f, 1.00f, 1};
+inline constexpr bp::Color kFinish{1.00f, 1.00f, 0.85f, 1};
+// One hue per avatar shape: cube, rocket, wave, hedron, UFO.
+inline constexpr bp::Color kShape[5] = {
+    {0.20f, 1.00f, 0.60f, 1}, {1.00f, 0.55f, 0.15f, 1}, {0.30f, 0.85f, 1.00f, 1},
+    {0.75f, 0.40f, 1.00f, 1}, {1.00f, 0.95f, 0.30f, 1}};
+
+}  // namespace beatpath::Palette

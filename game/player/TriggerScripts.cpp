@@ -1,0 +1,211 @@
+#include "game/player/TriggerScripts.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/player/PauseMenuManager.h"
+#include "game/player/PlayerScript.h"
+#include "game/runtime/PathFollower.h"
+
+namespace beatpath {
+
+using bp::Vector3;
+
+PlayerScript* AvatarOf(bp::Collider* other) {
+  if (!other || !other->gameObject()) return nullptr;
+  bp::GameObject* go = other->gameObject();
+  if (!go->CompareTag("Player")) return nullptr;
+  return go->GetComponent<PlayerScript>();
+}
+
+void ApplyHedronLaunch(PlayerScript& player, float x) {
+  switch (player.gravDirection) {
+    case 0: player.vsp = x; break;
+    case 1: player.zsp = -x; break;
+    case 2: player.vsp = -x; break;
+    case 3: player.zsp = x; break;
+    default: break;
+  }
+}
+
+float PadSign(float angleDegrees) {
+  const float a = std::fmod(angleDegrees + 36000.0f, 360.0f);
+  return (a > 270.0f || a <= 90.0f) ? 1.0f : -1.0f;
+}
+
+void TickRest(bool& activated, float& cooldown, float dt) {
+  if (cooldown > 0.0f) {
+    cooldown -= dt;
+    activated = true;
+  } else {
+    activated = false;
+  }
+}
+
+// ------------------------------------------------------------ pad
+
+void PadScript::Update() { TickRest(activated, cooldown, bp::Time::deltaTime()); }
+
+void PadScript::OnTriggerStay(bp::Collider* other) {
+  if (activated) return;
+  PlayerScript* player = AvatarOf(other);
+  if (!player) return;
+
+  activated = true;
+  cooldown = 0.5f;
+  if (onHit) onHit->SetActive(true);
+
+  const float h = player->velocityForHeight(jumpHeight, 1.0f);
+  const bool hedron = player->GetCubeShape() == kHedron;
+  if (!gravityChange) {
+    if (hedron) ApplyHedronLaunch(*player, h);
+    else player->vsp = h;
+    return;
+  }
+  const float p = PadSign(myAngle);
+  if (GravitySign(player->grav) != p && !hedron) {
+    player->vsp = h;
+    player->grav = -player->grav;
+  }
+  if (hedron) {
+    ApplyHedronLaunch(*player, h);
+    player->gravDirection = (player->gravDirection + 2) % 4;
+  }
+}
+
+// ------------------------------------------------------------ orb
+
+void OrbScript::RemapReferences(const bp::RefRemapper& map) {
+  map(ring1);
+  map(ring2);
+  map(onHit);
+  map(myParticles);
+}
+
+void OrbScript::Update() {
+  const float dt = bp::Time::deltaTime();
+  TickRest(activated, cooldown, dt);
+  if (ring1) ring1->transform()->Rotate(Vector3{275, 300, 175} * dt, bp::Space::Self);
+  if (ring2) ring2->transform()->Rotate(Vector3{150, 100, 225} * dt, bp::Space::Self);
+}
+
+void OrbScript::OnTriggerStay(bp::Collider* other) {
+  if (activated) return;
+  PlayerScript* player = AvatarOf(other);
+  if (!player) return;
+  // Fires on a press made after the control was released since the last landing.
+  if (!(player->jumpInput && player->canHitOrb)) return;
+
+  activated = true;
+  cooldown = 0.5f;
+  if (onHit) onHit->SetActive(true);
+  if (myParticles) myParticles->Play();
+  player->canHitOrb = false;
+  player->canHedron = false;
+
+  const bool hedron = player->GetCubeShape() == kHedron;
+  if (changeGrav) {
+    if (hedron) player->gravDirection = (player->gravDirection + 2) % 4;
+    else player->grav = -player->grav;
+  }
+
+  // In the built-in levels a reversing orb turns the current speed round.
+  if (reverseVelocity) player->vsp = -player->vsp;
+  else player->vsp = player->velocityForHeight(jumpHeight, 1.0f);
+
+  if (slam) player->vsp = player->grav >= 0.0f ? 16.0f : -16.0f;
+}
+
+// ------------------------------------------------------------ portal
+
+void PortalScript::OnTriggerStay(bp::Collider* other) {
+  if (activated || portalFunction == PortalFunction::Speed) return;
+  PlayerScript* player = AvatarOf(other);
+  if (!player) return;
+
+  activated = true;
+  if (onHit) onHit->SetActive(true);
+  if (createOnHit) bp::Instantiate(createOnHit.get(), transform()->position(), bp::Quaternion::identity());
+
+  switch (portalFunction) {
+    case PortalFunction::Shape:
+      player->SetCubeShape(shape);
+      break;
+    case PortalFunction::Size:
+      player->transform()->SetLocalScale({size, size, size});
+      break;
+    case PortalFunction::Gravity:
+      if (player->GetCubeShape() == kHedron) {
+        const int target = gravitySign >= 0.0f ? 2 : 0;
+        if (player->gravDirection != target) {
+          player->gravDirection = target;
+          player->vsp *= 0.5f;
+        }
+      } else if (GravitySign(player->grav) != GravitySign(gravitySign)) {
+        player->grav = -player->grav;
+        player->vsp *= 0.5f;
+      }
+      break;
+    case PortalFunction::Speed:
+      break;
+  }
+}
+
+void PortalScript::Update() {
+  if (activated) {
+    if (!SpdPortalFxMat) return;
+    const float alpha = SpdPortalFxMat->GetColor("_Color").a;
+    if (alpha <= 0.0f && onHit) onHit->SetActive(false);
+    if (onHit && onHit->activeSelf() && alpha > 0.0f)
+      SpdPortalFxMat->SetColor("_Color", bp::Color{1, 1, 1, alpha - bp::Time::deltaTime()});
+    return;
+  }
+  if (portalFunction != PortalFunction::Speed) return;
+
+  bp::GameObject* avatar = bp::World::Current().FindWithTag("Player");
+  if (!avatar || !(myDist < PathFollower::distanceTravelled)) return;
+
+  activated = true;
+  PathFollower* follower = nullptr;
+  if (bp::Transform* parent = avatar->transform()->parent())
+    if (bp::Transform* grandparent = parent->parent())
+      follower = grandparent->gameObject()->GetComponent<PathFollower>();
+  if (follower) follower->speed = speed;
+  if (SpdPortalFxMat) SpdPortalFxMat->SetColor("_Color", bp::Color{1, 1, 1, 1});
+  for (bp::GameObject* flash : bp::World::Current().FindGameObjectsWithTag("WhiteFX")) flash->SetActive(false);
+  if (onHit) onHit->SetActive(true);
+}
+
+// ------------------------------------------------------------ finish, death, win
+
+void FinishScript::OnTriggerStay(bp::Collider* other) {
+  if (activated) return;
+  PlayerScript* player = AvatarOf(other);
+  if (!player) return;
+  activated = true;
+  if (onHit) onHit->SetActive(true);
+  player->Win();
+}
+
+void DeathScript::Update() {
+  timePassed += bp::Time::deltaTime();
+  if (timePassed > kReloadDelay) bp::SceneManager::ReloadActiveScene();
+}
+
+void WinScript::Start() {
+  if (bp::GameObject* music = bp::World::Current().FindWithTag("EternalMusic")) bp::Destroy(music);
+}
+
+void WinScript::Update() {
+  timePassed += bp::Time::deltaTime();
+  if (timePassed <= kBlackoutDelay) return;
+  if (auto* menu = bp::World::Current().FindObjectOfType<PauseMenuManager>(true))
+    if (menu->blackoutSquare) menu->blackoutSquare->SetActive(true);
+}
+
+}  // namespace beatpath
