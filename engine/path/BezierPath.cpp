@@ -151,6 +151,40 @@ void BezierPath::SplitSegment(Vector3 anchorPosition, int segmentIndex, float t)
   Changed();
 }
 
+void BezierPath::SplitSegment(Vector3 anchorPosition, int segmentIndex) {
+  if (segmentIndex < 0 || segmentIndex >= NumSegments()) return;
+  SplitSegment(anchorPosition, segmentIndex, ClosestParameterOnSegment(segmentIndex, anchorPosition));
+}
+
+// A coarse scan, then a few rounds of narrowing around the best sample.
+float BezierPath::ClosestParameterOnSegment(int segmentIndex, Vector3 worldPoint) const {
+  if (segmentIndex < 0 || segmentIndex >= NumSegments()) return 0.0f;
+  constexpr int kSamples = 64;
+  float best = 0.0f;
+  float bestD2 = (EvaluateSegment(segmentIndex, 0.0f) - worldPoint).sqrMagnitude();
+  for (int i = 1; i <= kSamples; ++i) {
+    const float t = static_cast<float>(i) / kSamples;
+    const float d2 = (EvaluateSegment(segmentIndex, t) - worldPoint).sqrMagnitude();
+    if (d2 < bestD2) {
+      bestD2 = d2;
+      best = t;
+    }
+  }
+  float step = 1.0f / kSamples;
+  for (int round = 0; round < 20; ++round) {
+    step *= 0.5f;
+    for (float t : {best - step, best + step}) {
+      if (t < 0.0f || t > 1.0f) continue;
+      const float d2 = (EvaluateSegment(segmentIndex, t) - worldPoint).sqrMagnitude();
+      if (d2 < bestD2) {
+        bestD2 = d2;
+        best = t;
+      }
+    }
+  }
+  return best;
+}
+
 void BezierPath::DeleteSegment(int anchorIndex) {
   const int anchors = NumAnchorPoints();
   if (anchors <= 2 || anchorIndex < 0 || anchorIndex >= anchors) return;

@@ -72,6 +72,10 @@ class BezierPath {
   // Inserts an anchor into segment `segmentIndex` at its parameter t (0..1),
   // keeping the curve's shape where the mode allows.
   void SplitSegment(Vector3 anchorPosition, int segmentIndex, float t);
+  // The same at the segment's parameter nearest to `anchorPosition`.
+  void SplitSegment(Vector3 anchorPosition, int segmentIndex);
+  // The parameter (0..1) of a segment's point nearest to `worldPoint`.
+  float ClosestParameterOnSegment(int segmentIndex, Vector3 worldPoint) const;
   // Removes an anchor; a spline keeps at least two anchors.
   void DeleteSegment(int anchorIndex);
 

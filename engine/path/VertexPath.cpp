@@ -312,33 +312,45 @@ Vector3 VertexPath::GetPointAtDistance(float distance, EndOfPathInstruction end)
   return PointAt(SampleAtDistance(MapDistance(distance, end)));
 }
 
+bool VertexPath::RunsBack(float distance, EndOfPathInstruction end) const {
+  if (end != EndOfPathInstruction::Reverse || !(length_ > 0.0f) || !std::isfinite(distance)) return false;
+  return Mathf::Repeat(distance, length_ * 2.0f) > length_;
+}
+
 Vector3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction end) const {
-  return DirectionAt(SampleAtDistance(MapDistance(distance, end)));
+  const Vector3 d = DirectionAt(SampleAtDistance(MapDistance(distance, end)));
+  return RunsBack(distance, end) ? -d : d;
 }
 
 Vector3 VertexPath::GetNormalAtDistance(float distance, EndOfPathInstruction end) const {
-  return NormalAt(SampleAtDistance(MapDistance(distance, end)));
+  const Vector3 n = NormalAt(SampleAtDistance(MapDistance(distance, end)));
+  return RunsBack(distance, end) ? -n : n;
 }
 
 Quaternion VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
   const Sample s = SampleAtDistance(MapDistance(distance, end));
+  if (RunsBack(distance, end)) return Quaternion::LookRotation(-DirectionAt(s), -NormalAt(s));
   return Quaternion::LookRotation(DirectionAt(s), NormalAt(s));
 }
 
+// Times become distances; a Reverse run keeps its direction of travel.
 Vector3 VertexPath::GetPointAtTime(float time, EndOfPathInstruction end) const {
   return GetPointAtDistance(MapTime(time, end) * length_, EndOfPathInstruction::Stop);
 }
 
 Vector3 VertexPath::GetDirectionAtTime(float time, EndOfPathInstruction end) const {
-  return GetDirectionAtDistance(MapTime(time, end) * length_, EndOfPathInstruction::Stop);
+  return GetDirectionAtDistance(end == EndOfPathInstruction::Reverse ? time * length_ : MapTime(time, end) * length_,
+                                end == EndOfPathInstruction::Reverse ? end : EndOfPathInstruction::Stop);
 }
 
 Vector3 VertexPath::GetNormalAtTime(float time, EndOfPathInstruction end) const {
-  return GetNormalAtDistance(MapTime(time, end) * length_, EndOfPathInstruction::Stop);
+  return GetNormalAtDistance(end == EndOfPathInstruction::Reverse ? time * length_ : MapTime(time, end) * length_,
+                             end == EndOfPathInstruction::Reverse ? end : EndOfPathInstruction::Stop);
 }
 
 Quaternion VertexPath::GetRotationAtTime(float time, EndOfPathInstruction end) const {
-  return GetRotationAtDistance(MapTime(time, end) * length_, EndOfPathInstruction::Stop);
+  return GetRotationAtDistance(end == EndOfPathInstruction::Reverse ? time * length_ : MapTime(time, end) * length_,
+                               end == EndOfPathInstruction::Reverse ? end : EndOfPathInstruction::Stop);
 }
 
 VertexPath::Closest VertexPath::FindClosest(Vector3 p) const {

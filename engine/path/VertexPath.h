@@ -50,7 +50,9 @@ class VertexPath {
   static float MapTime(float time, EndOfPathInstruction end);
 
   // Queries by distance along the path, in world units. On an empty path
-  // the point is the origin, the direction +x and the normal -z.
+  // the point is the origin, the direction +x and the normal -z. With
+  // Reverse, the way back faces back: direction and normal turn round
+  // together, so the track's up (direction x normal) stays up.
   Vector3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   Vector3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   Vector3 GetNormalAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
@@ -85,6 +87,8 @@ class VertexPath {
     float sqrDistance;
   };
   Sample SampleAtDistance(float mappedDistance) const;
+  // True on the way back of a Reverse run.
+  bool RunsBack(float distance, EndOfPathInstruction end) const;
   Vector3 PointAt(Sample s) const;
   Vector3 DirectionAt(Sample s) const;
   Vector3 NormalAt(Sample s) const;

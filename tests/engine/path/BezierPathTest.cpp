@@ -151,3 +151,15 @@ TEST(PathBezier, EveryChangeTellsTheListener) {
   copy.MovePoint(0, {1, 1, 1});
   EXPECT_EQ(changes.size(), expected.size());
 }
+
+TEST(PathBezier, SplitAtAPositionFindsItsPlaceOnTheSegment) {
+  BezierPath path(kZigZag);
+  const Vector3 onCurve = path.EvaluateSegment(1, 0.3f);
+  EXPECT_NEAR(path.ClosestParameterOnSegment(1, onCurve + Vector3{0, 1e-3f, 0}), 0.3f, 1e-3f);
+  path.SplitSegment(onCurve, 1);
+  ASSERT_EQ(path.NumAnchorPoints(), 6);
+  EXPECT_EQ(path.GetAnchor(2), onCurve);
+  // Moving the new point 6 (anchor 2) drags the curve with it.
+  path.MovePoint(6, onCurve + Vector3{1, 0, 0});
+  EXPECT_TRUE(VecNear(path.EvaluateSegment(2, 0.0f), onCurve + Vector3{1, 0, 0}, 1e-5f));
+}

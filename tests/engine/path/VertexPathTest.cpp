@@ -226,3 +226,22 @@ TEST(PathVertex, DegeneratePathsAnswerWithoutFailing) {
   EXPECT_TRUE(VecNear(tail.GetPointAtDistance(5.0f, EndOfPathInstruction::Stop), {5, 0, 0}, 1e-4f));
   for (const Vector3& t : tail.localTangents()) ASSERT_NEAR(t.magnitude(), 1.0f, 1e-4f);
 }
+
+TEST(PathVertex, OnTheWayBackOfAReverseRunTheRotationFacesBackWithTheTrackUpKept) {
+  const VertexPath path = Straight10();
+  const float length = path.length();
+  const Quaternion out = path.GetRotationAtDistance(4.0f, EndOfPathInstruction::Reverse);
+  const Quaternion back = path.GetRotationAtDistance(length * 2.0f - 4.0f, EndOfPathInstruction::Reverse);
+  EXPECT_TRUE(VecNear(path.GetPointAtDistance(length * 2.0f - 4.0f, EndOfPathInstruction::Reverse), {4, 0, 0}, 1e-3f));
+  EXPECT_TRUE(VecNear(out * Vector3::forward(), {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(back * Vector3::forward(), {-1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(back * Vector3::up(), {0, 0, 1}, 1e-5f));  // the right of the way back
+  // The track's up, direction x normal, is +y both ways.
+  const auto trackUp = [](const Quaternion& q) { return Vector3::Cross(q * Vector3::forward(), q * Vector3::up()); };
+  EXPECT_TRUE(VecNear(trackUp(out), {0, 1, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(trackUp(back), {0, 1, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(path.GetDirectionAtTime(1.5f, EndOfPathInstruction::Reverse), {-1, 0, 0}, 1e-5f));
+  // Loop and Stop always face along the path.
+  EXPECT_TRUE(VecNear(path.GetDirectionAtDistance(length * 2.0f - 4.0f, EndOfPathInstruction::Loop), {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(path.GetDirectionAtDistance(length * 2.0f, EndOfPathInstruction::Stop), {1, 0, 0}, 1e-5f));
+}
