@@ -42,6 +42,10 @@ struct SceneStartPlan {
 
 class LevelEditor {
  public:
+  static constexpr int kNeverTintedBackground = 2;
+  // Hue 0.6, saturation 0.7, value 0.9: stored as [27, 52, 90].
+  static bp::Color DefaultStartingColor() { return bp::HSVToRGB(0.6f, 0.7f, 0.9f); }
+
   // ---------------------------------------------------------------- workspace
   static inline int32_t currentID = -1;            // server id of the downloaded level, -1 for none
   static inline std::string currentSave = "-1";    // save slot number as decimal text
@@ -52,16 +56,13 @@ class LevelEditor {
   static inline int32_t songStartTime = 0;         // milliseconds
   static inline int32_t floorId = 0;
   static inline int32_t backgroundId = 0;          // 2 is the sky that is never tinted
-  static inline bp::Color startingColor = bp::HSVToRGB(0.6f, 0.7f, 0.9f);
+  static inline bp::Color startingColor = DefaultStartingColor();
   static inline Grid levelData;                    // 5 columns once imported or edited
   static inline Grid pathData;                     // 4 columns
   static inline Grid cameraData;                   // 4 columns
   // The current level's song, songs[songId] of the scene's list; every scene
   // with a LevelEditor object keeps it up to date (except "Menu").
   static inline std::shared_ptr<bp::AudioClip> song;
-
-  static constexpr int kNeverTintedBackground = 2;
-  static bp::Color DefaultStartingColor() { return bp::HSVToRGB(0.6f, 0.7f, 0.9f); }
 
   // ---------------------------------------------------------------- operations
   // The workspace as a level record; the workspace is not changed.

@@ -1,23 +1,22 @@
 // Writing a level as an MS-NRBF message.
 
+#include "game/levels/NrbfFormat.h"
 #include "game/levels/SaveFile.h"
 
 namespace beatpath {
 
 namespace {
 
-enum Record : uint8_t {
-  kHeader = 0,
-  kClassWithMembersAndTypes = 5,
-  kObjectString = 6,
-  kMemberReference = 9,
-  kObjectNull = 10,
-  kMessageEnd = 11,
-  kLibrary = 12,
-  kArraySinglePrimitive = 15,
-};
-enum BinaryType : uint8_t { kPrimitive = 0, kString = 1, kPrimitiveArray = 7 };
-constexpr uint8_t kInt32 = 8;
+using namespace nrbf;
+
+// Little-endian, two's complement.
+void PutInt32(uint8_t* out, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  out[0] = static_cast<uint8_t>(u);
+  out[1] = static_cast<uint8_t>(u >> 8);
+  out[2] = static_cast<uint8_t>(u >> 16);
+  out[3] = static_cast<uint8_t>(u >> 24);
+}
 
 class MessageWriter {
  public:
@@ -26,11 +25,7 @@ class MessageWriter {
   void Byte(uint8_t value) { bytes_.push_back(value); }
   void Int32(int32_t value) {
     uint8_t raw[4];
-    const auto u = static_cast<uint32_t>(value);
-    raw[0] = static_cast<uint8_t>(u);
-    raw[1] = static_cast<uint8_t>(u >> 8);
-    raw[2] = static_cast<uint8_t>(u >> 16);
-    raw[3] = static_cast<uint8_t>(u >> 24);
+    PutInt32(raw, value);
     bytes_.insert(bytes_.end(), raw, raw + 4);
   }
   // Length in bytes, seven bits at a time, low bits first.
@@ -49,11 +44,7 @@ class MessageWriter {
     bytes_.resize(at + values.size() * 4);
     uint8_t* out = bytes_.data() + at;
     for (int32_t value : values) {
-      const auto u = static_cast<uint32_t>(value);
-      out[0] = static_cast<uint8_t>(u);
-      out[1] = static_cast<uint8_t>(u >> 8);
-      out[2] = static_cast<uint8_t>(u >> 16);
-      out[3] = static_cast<uint8_t>(u >> 24);
+      PutInt32(out, value);
       out += 4;
     }
   }
@@ -86,19 +77,17 @@ std::vector<uint8_t> EncodeSaveFile(const Level& level, std::string_view library
   out.Int32(kLibraryId);
   out.String(libraryName);
 
-  static constexpr const char* kNames[] = {"name",    "author",       "difficulty",    "songId",
-                                           "songStartTime", "floorId", "backgroundId", "startingColor",
-                                           "levelData", "pathData", "cameraData"};
   out.Byte(kClassWithMembersAndTypes);
   out.Int32(kRootId);
   out.String("Level");
-  out.Int32(11);
-  for (const char* name : kNames) out.String(name);
-  for (uint8_t type : {kString, kString, kPrimitive, kPrimitive, kPrimitive, kPrimitive, kPrimitive,
-                       kPrimitiveArray, kPrimitiveArray, kPrimitiveArray, kPrimitiveArray}) {
-    out.Byte(type);
+  out.Int32(kMemberCount);
+  for (const MemberShape& member : kShape) out.String(member.name);
+  for (const MemberShape& member : kShape) {
+    out.Byte(member.kind == MemberKind::Text ? kString : member.kind == MemberKind::Number ? kPrimitive : kPrimitiveArray);
   }
-  for (int i = 0; i < 9; ++i) out.Byte(kInt32);  // five Int32 members, four Int32 arrays
+  for (const MemberShape& member : kShape) {
+    if (member.kind != MemberKind::Text) out.Byte(kInt32);  // Int32 values and Int32 arrays
+  }
   out.Int32(kLibraryId);
 
   int32_t nextId = kLibraryId + 1;
