@@ -48,7 +48,7 @@ void PathCreator::SetBezierPath(const BezierPath& path) {
 }
 
 void PathCreator::TriggerPathUpdate() {
-  vertexPath_ = VertexPath(bezierPath_, vertexSpacing);
+  vertexPath_.Rebuild(bezierPath_, vertexSpacing);
   pathUpdated_.Invoke();
 }
 

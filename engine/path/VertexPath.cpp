@@ -54,8 +54,18 @@ Vector3 InitialNormal(Vector3 direction) {
 
 }  // namespace
 
-VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) {
+VertexPath::VertexPath(const BezierPath& bezier, float vertexSpacing) { Rebuild(bezier, vertexSpacing); }
+
+void VertexPath::Rebuild(const BezierPath& bezier, float vertexSpacing) {
   spacing_ = std::isfinite(vertexSpacing) && vertexSpacing > 1e-4f ? vertexSpacing : kDefaultSpacing;
+  length_ = 0.0f;
+  for (auto* v : {&points_, &tangents_, &normals_, &frameNormals_}) v->clear();
+  cumulative_.clear();
+  times_.clear();
+  segmentOfVertex_.clear();
+  segmentFraction_.clear();
+  segmentFirstVertex_.clear();
+  chunks_.clear();
   const int segments = bezier.NumSegments();
   if (bezier.NumPoints() == 0) return;
 

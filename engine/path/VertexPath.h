@@ -31,6 +31,8 @@ class VertexPath {
   // An empty path: no vertices, length 0.
   VertexPath() = default;
   VertexPath(const BezierPath& bezier, float vertexSpacing = kDefaultSpacing);
+  // Samples `bezier` again, reusing this path's storage.
+  void Rebuild(const BezierPath& bezier, float vertexSpacing = kDefaultSpacing);
 
   float length() const { return length_; }
   int NumPoints() const { return static_cast<int>(points_.size()); }

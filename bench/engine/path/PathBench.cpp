@@ -30,15 +30,27 @@ BezierPath BuildLikeThePathSetter(int count) {
   return path;
 }
 
+// The path component rebuilds its sampled path in place after each change.
 void BM_RebuildPath500Anchors(benchmark::State& state) {
+  const BezierPath bezier = BuildLikeThePathSetter(500);
+  VertexPath path(bezier);
+  for (auto _ : state) {
+    path.Rebuild(bezier);
+    benchmark::DoNotOptimize(path.length());
+  }
+  state.counters["vertices"] = static_cast<double>(path.NumPoints());
+}
+BENCHMARK(BM_RebuildPath500Anchors)->Unit(benchmark::kMillisecond);
+
+// The same into a fresh path (first build, new storage).
+void BM_BuildNewPath500Anchors(benchmark::State& state) {
   const BezierPath bezier = BuildLikeThePathSetter(500);
   for (auto _ : state) {
     VertexPath path(bezier);
     benchmark::DoNotOptimize(path.length());
   }
-  state.counters["vertices"] = static_cast<double>(VertexPath(bezier).NumPoints());
 }
-BENCHMARK(BM_RebuildPath500Anchors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNewPath500Anchors)->Unit(benchmark::kMillisecond);
 
 void BM_PointAtDistance(benchmark::State& state) {
   const VertexPath path(BuildLikeThePathSetter(500));

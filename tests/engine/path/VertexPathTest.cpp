@@ -245,3 +245,19 @@ TEST(PathVertex, OnTheWayBackOfAReverseRunTheRotationFacesBackWithTheTrackUpKept
   EXPECT_TRUE(VecNear(path.GetDirectionAtDistance(length * 2.0f - 4.0f, EndOfPathInstruction::Loop), {1, 0, 0}, 1e-5f));
   EXPECT_TRUE(VecNear(path.GetDirectionAtDistance(length * 2.0f, EndOfPathInstruction::Stop), {1, 0, 0}, 1e-5f));
 }
+
+TEST(PathVertex, RebuildingInPlaceLeavesNothingOfTheOldPath) {
+  VertexPath path(BezierPath(kWinding), 0.1f);
+  const BezierPath shorter({{0, 0, 0}, {3, 0, 1}, {5, 2, 2}});
+  path.Rebuild(shorter, 0.25f);
+  const VertexPath fresh(shorter, 0.25f);
+  ASSERT_EQ(path.NumPoints(), fresh.NumPoints());
+  EXPECT_EQ(path.length(), fresh.length());
+  EXPECT_EQ(path.localPoints(), fresh.localPoints());
+  EXPECT_EQ(path.localNormals(), fresh.localNormals());
+  EXPECT_EQ(path.times(), fresh.times());
+  EXPECT_EQ(path.GetClosestDistanceAlongPath({20, 0, 8}), fresh.GetClosestDistanceAlongPath({20, 0, 8}));
+  path.Rebuild(BezierPath(), 0.1f);
+  EXPECT_TRUE(path.empty());
+  EXPECT_EQ(path.length(), 0.0f);
+}
