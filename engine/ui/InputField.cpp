@@ -45,11 +45,13 @@ void InputField::ActivateInputField() {
   if (UISystem* ui = UISystem::Current()) ui->SetFocusedInput(this);
 }
 
-void InputField::DeactivateInputField() {
+void InputField::DeactivateInputField() { EndEdit(true); }
+
+void InputField::EndEdit(bool notify) {
   if (!focused_) return;
   focused_ = false;
-  if (UISystem* ui = UISystem::Current()) ui->SetFocusedInput(nullptr);
-  onEndEdit.Invoke(text_);
+  if (UISystem* ui = UISystem::Current(); ui && ui->focusedInput() == this) ui->SetFocusedInput(nullptr);
+  if (notify) onEndEdit.Invoke(text_);
 }
 
 void InputField::SetCaretPosition(int position) {
@@ -226,7 +228,9 @@ void InputField::OnPointerDown(const PointerEventData& data) {
 
 void InputField::OnDisable() {
   Selectable::OnDisable();
-  DeactivateInputField();
+  // Hidden: the edit ends as if the player left the field. Destroyed (or
+  // its scene unloading): it ends quietly, as the listeners may be going too.
+  EndEdit(!IsDestroyRequested() && !gameObject()->IsDestroyRequested());
 }
 
 void InputField::Draw(UIDrawContext& context) {

@@ -5,7 +5,8 @@
 // character to insert or 0 to drop the keystroke. characterLimit (0: none)
 // counts UTF-16 code units. Backspace, Delete, Left, Right, Home and End edit
 // (held keys repeat); Return or Escape, or a press elsewhere, end the edit
-// (onEndEdit); the text is kept either way.
+// (onEndEdit); the text is kept either way. Hiding the field ends the edit
+// too; destroying it ends it without onEndEdit.
 #pragma once
 
 #include <functional>
@@ -68,6 +69,7 @@ class InputField final : public Selectable {
   char16_t ValidateBuiltIn(char16_t c) const;
   char16_t Validate(char16_t c);
   void Commit(bool notify);
+  void EndEdit(bool notify);
   void Backspace();
   void DeleteForward();
   void MoveCaret(int direction);

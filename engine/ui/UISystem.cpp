@@ -354,7 +354,9 @@ void UISystem::ProcessPointer() {
     return;
   }
 
-  GameObject* hit = Raycast(pos);
+  // After a finger lifts, nothing is under the pointer until it comes back.
+  if (pointerGone_ && (down || data.delta != Vector2{0, 0})) pointerGone_ = false;
+  GameObject* hit = pointerGone_ ? nullptr : Raycast(pos);
   pointerOverUI_ = hit != nullptr;
   data.pointerEnter = hit;
   UpdateHover(hit, data);
@@ -412,6 +414,7 @@ void UISystem::ProcessPointer() {
     if (fingerLifted) {
       UpdateHover(nullptr, data);
       pointerOverUI_ = false;
+      pointerGone_ = true;
     }
   }
 

@@ -118,6 +118,7 @@ class UISystem final : public EngineSystem {
   bool eligibleForClick_ = false;
   bool dragging_ = false;
   bool pointerOverUI_ = false;
+  bool pointerGone_ = false;  // a finger lifted and nothing has moved since
   Vector2 pressPosition_;
   Vector2 lastPointer_;
   int64_t builtFrame_ = -1;

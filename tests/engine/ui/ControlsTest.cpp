@@ -62,12 +62,13 @@ TEST(UISlider, ValueIsClampedRoundedAndOnlyChangesNotify) {
 }
 
 TEST(UISlider, RightToLeftAndVerticalDirections) {
-  SliderRig rig;
-  rig.slider->direction = Slider::Direction::RightToLeft;
-  rig.Click(SliderRig::At(0.25f));
-  EXPECT_NEAR(rig.slider->value(), 0.75f, 1e-4f);
-
-  UITestRig vertical;
+  {
+    SliderRig rig;
+    rig.slider->direction = Slider::Direction::RightToLeft;
+    rig.Click(SliderRig::At(0.25f));
+    EXPECT_NEAR(rig.slider->value(), 0.75f, 1e-4f);
+  }
+  UITestRig vertical;  // one engine at a time
   auto* v = vertical.Add("V", UITestRig::Box(100, 100, 60, 1060 - 100))->AddComponent<Slider>();
   v->direction = Slider::Direction::BottomToTop;
   vertical.Frame();

@@ -151,6 +151,16 @@ TEST(UIInputField, HidingTheFieldEndsTheEdit) {
   EXPECT_EQ(rig.field->text(), "x");
 }
 
+TEST(UIInputField, DestroyingTheFieldEndsTheEditQuietly) {
+  FieldRig rig;
+  rig.Focus();
+  rig.Type("x");
+  DestroyImmediate(rig.field->gameObject());
+  EXPECT_TRUE(rig.ends.empty());
+  EXPECT_EQ(rig.ui->focusedInput(), nullptr);
+  rig.Type("y");  // nothing left to type into
+}
+
 TEST(UIInputField, NumberContentTypes) {
   struct Case {
     InputField::ContentType type;

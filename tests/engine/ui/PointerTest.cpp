@@ -237,4 +237,57 @@ TEST(UIPointer, ListenerThatDestroysItsButtonIsSafe) {
   EXPECT_FALSE(UISystem::IsPointerOverUI());
 }
 
+// Reads the UI state from a game Update, as the flat editor does.
+class OverUIProbe : public Behaviour {
+  BP_COMPONENT(OverUIProbe)
+ public:
+  bool pressedOverUI = false;
+  bool pressedSeen = false;
+  void Update() override {
+    if (Input::GetMouseButtonDown(0)) {
+      pressedSeen = true;
+      pressedOverUI = UISystem::IsPointerOverUI();
+    }
+  }
+};
+
+TEST(UIPointer, UpdateSeesThisFramesPointerOverUI) {
+  ButtonRig rig;
+  auto* probe = rig.engine.world().CreateGameObject("Editor")->AddComponent<OverUIProbe>();
+  rig.Frame();
+  // The pointer jumps onto the button and presses in the same frame.
+  rig.Press(kOnButton);
+  EXPECT_TRUE(probe->pressedSeen);
+  EXPECT_TRUE(probe->pressedOverUI);
+  rig.Release(kOnButton);
+  rig.Press(kOffButton);
+  EXPECT_FALSE(probe->pressedOverUI);
+}
+
+TEST(UIPointer, ALiftedFingerLeavesTheButton) {
+  UITestRig rig;
+  GameObject* go = rig.Add("Create", UITestRig::Box(40, 40, 200, 200));
+  go->AddComponent<Image>();
+  auto* recorder = go->AddComponent<PointerRecorder>();
+  rig.Frame();
+  // The window reports the first finger as the primary button too.
+  InputEvent begin;
+  begin.type = InputEvent::Type::TouchBegin;
+  begin.position = {100, 100};
+  Input::QueueEvent(begin);
+  Input::QueueEvent(InputScript::MouseDown(0, {100, 100}));
+  rig.Frame();
+  InputEvent end = begin;
+  end.type = InputEvent::Type::TouchEnd;
+  Input::QueueEvent(end);
+  Input::QueueEvent(InputScript::MouseUp(0, {100, 100}));
+  rig.Frame();
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"down", "up", "exit"}));
+  EXPECT_FALSE(UISystem::IsPointerOverUI());
+  rig.Frame();
+  EXPECT_FALSE(UISystem::IsPointerOverUI()) << "no finger, nothing under it";
+  rig.MoveTo({110, 100});
+  EXPECT_TRUE(UISystem::IsPointerOverUI()) << "a mouse that moves is back";
+}
+
 }  // namespace
