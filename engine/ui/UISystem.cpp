@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include <SDL2/SDL.h>
 #include <imgui.h>
 
 #include "engine/core/App.h"
@@ -129,6 +130,12 @@ void UISystem::SetFocusedInput(InputField* field) {
   InputField* old = focusedInput_.get();
   focusedInput_ = field;
   if (old && old != field && old->isFocused()) old->DeactivateInputField();
+  // Where typing needs an on-screen keyboard (phones), it shows while a field
+  // is being typed into. Desktops keep their text input on throughout.
+  if (Window::Current() && SDL_HasScreenKeyboardSupport()) {
+    if (focusedInput_.get()) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
 }
 
 void UISystem::SetOpenDropdown(Dropdown* dropdown) {
