@@ -434,7 +434,9 @@ void UISystem::ProcessPointer() {
 
 void UISystem::OnRender(float) {
   HookWindow();
-  BuildDrawData();
+  // The window's overlay pass may have built this frame already (when the
+  // render system runs before this one).
+  if (builtFrame_ != Time::frameCount()) BuildDrawData();
 }
 
 void UISystem::BuildDrawData() {
