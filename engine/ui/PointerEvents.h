@@ -29,7 +29,7 @@ struct PointerEventData {
   Vector2 delta;           // movement since the last frame, pixels
   Vector2 pressPosition;   // where the press began, pixels
   Vector2 scrollDelta;     // wheel steps
-  int pointerId = -1;      // -1 the mouse, else a touch's finger id
+  int pointerId = -1;      // -1 the mouse, else the first touch's finger id
   GameObject* pointerEnter = nullptr;  // the topmost widget under the pointer
   GameObject* pointerPress = nullptr;  // the object that got Down
 };

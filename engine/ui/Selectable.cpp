@@ -37,6 +37,8 @@ void Selectable::ApplyTint() {
 
 // --- Button -----------------------------------------------------------------
 
+bool Button::IsRaycastTarget() const { return GetComponent<Graphic>() == nullptr; }
+
 void Button::OnPointerClick(const PointerEventData&) {
   if (IsInteractable()) onClick.Invoke();
 }

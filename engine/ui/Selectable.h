@@ -60,14 +60,15 @@ class Selectable : public UIBehaviour,
 };
 
 // Fires onClick when the pointer is released over the button it went down on.
-// It draws nothing itself: give its object an Image (the face) and a child
-// Text (the label).
+// It draws nothing itself: give its object an Image (the face, which the
+// pointer hits and the state tints) and a child Text (the label). Without a
+// Graphic on its object its rectangle is an invisible hit area.
 class Button final : public Selectable, public IPointerClickHandler {
   BP_COMPONENT(Button)
 
  public:
   UIEvent<> onClick;
-  bool IsRaycastTarget() const override { return false; }  // its Image is hit
+  bool IsRaycastTarget() const override;
   void OnPointerClick(const PointerEventData& data) override;
 };
 

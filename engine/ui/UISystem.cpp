@@ -332,6 +332,7 @@ void UISystem::ProcessPointer() {
   data.delta = pos - lastPointer_;
   data.pressPosition = pressPosition_;
   data.scrollDelta = scroll;
+  if (Input::touchCount() > 0) data.pointerId = Input::GetTouch(0).fingerId;
   lastPointer_ = pos;
 
   // An open drop-down list sits over everything and takes every press.

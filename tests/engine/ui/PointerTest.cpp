@@ -207,6 +207,16 @@ TEST(UIPointer, IsPointerOverUIFollowsRaycastTargetsAndGroups) {
   }
 }
 
+TEST(UIPointer, AButtonWithoutAFaceIsAnInvisibleHitArea) {
+  UITestRig rig;
+  GameObject* area = rig.Add("Tap To Continue", UITestRig::Box(0, 0, 1920, 1080));
+  int clicks = 0;
+  area->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  rig.Frame();
+  rig.Click({960, 540});
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(UIPointer, HigherSortingOrderCanvasIsHitFirst) {
   UITestRig rig;
   GameObject* under = rig.Add("Under", UITestRig::Box(0, 0, 400, 400));
