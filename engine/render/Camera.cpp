@@ -9,9 +9,10 @@
 
 namespace bp {
 namespace {
+// Never destroyed, so cameras that outlive static destruction still unregister safely.
 std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
 }  // namespace
 

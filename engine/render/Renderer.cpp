@@ -4,9 +4,10 @@
 
 namespace bp {
 namespace {
+// Never destroyed, so renderers that outlive static destruction still unregister safely.
 std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
+  static auto* renderers = new std::vector<Renderer*>();
+  return *renderers;
 }
 }  // namespace
 

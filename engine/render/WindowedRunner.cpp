@@ -52,7 +52,9 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
     window->Swap();
   }
   if (options.screenshotPath && !shot && result == 0) {
-    // Quit before the time was up: still leave the last frame.
+    // Quit before the time was up: draw the frame again (the back buffer is
+    // undefined after a swap) and still leave a picture.
+    render->DrawFrame(engine.interpolationAlpha());
     if (!window->SaveScreenshot(*options.screenshotPath)) result = 1;
   }
   render->DetachWindow();

@@ -333,6 +333,24 @@ TEST_F(RenderGl, WindowTurnsDeviceEventsIntoInput) {
   engine_->RunFrame(0.016f);
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
 
+  // F11 switches full screen; Screen reports the mode the window is really in.
+  const bool wasFull = window_->fullScreen();
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = id;
+  e.key.keysym.sym = SDLK_F11;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  EXPECT_EQ(Screen::fullScreen(), window_->fullScreen());
+  if (window_->fullScreen() != wasFull) {
+    window_->SetFullScreen(wasFull);
+    EXPECT_EQ(window_->fullScreen(), wasFull);
+  }
+  Screen::SetFullScreen(wasFull);
+  engine_->RunFrame(0.016f);
+  EXPECT_TRUE(Input::GetKeyDown(Key::F11));
+
   // Closing the window asks the app to quit.
   e = SDL_Event{};
   e.type = SDL_QUIT;
