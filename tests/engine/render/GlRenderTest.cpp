@@ -351,6 +351,21 @@ TEST_F(RenderGl, WindowTurnsDeviceEventsIntoInput) {
   engine_->RunFrame(0.016f);
   EXPECT_TRUE(Input::GetKeyDown(Key::F11));
 
+  // A resize reaches Screen, in drawable pixels.
+  SDL_SetWindowSize(window_->sdlWindow(), 400, 240);
+  for (int i = 0; i < 50 && window_->drawableWidth() != 400; ++i) {
+    SDL_Delay(5);
+    window_->PumpEvents();
+  }
+  EXPECT_EQ(window_->drawableWidth(), 400);
+  EXPECT_EQ(Screen::width(), window_->drawableWidth());
+  EXPECT_EQ(Screen::height(), window_->drawableHeight());
+  SDL_SetWindowSize(window_->sdlWindow(), 320, 180);
+  for (int i = 0; i < 50 && window_->drawableWidth() != 320; ++i) {
+    SDL_Delay(5);
+    window_->PumpEvents();
+  }
+
   // Closing the window asks the app to quit.
   e = SDL_Event{};
   e.type = SDL_QUIT;
