@@ -79,7 +79,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
   // OpenGL 3.3 core first, OpenGL ES 3.0 where that is all the platform has.
   struct Attempt { int profile, major, minor; bool gles; };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+  const Attempt attempts[] = {options.preferGles ? es : core, options.preferGles ? core : es};
   std::string lastError;
   for (const Attempt& a : attempts) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);

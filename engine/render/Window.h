@@ -36,6 +36,7 @@ struct WindowOptions {
   bool vsync = true;
   bool hidden = false;  // tests: a window that is never shown
   bool fullScreen = false;
+  bool preferGles = false;  // try OpenGL ES 3.0 before OpenGL 3.3 core (tests of the ES path)
 };
 
 class Window {

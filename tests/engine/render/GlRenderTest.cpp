@@ -30,15 +30,22 @@ struct Pixel {
 
 class RenderGl : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { OpenWindow(false); }
+  static void OpenWindow(bool gles) {
     std::string error;
     WindowOptions o;
+    o.preferGles = gles;
     o.width = 320;
     o.height = 180;
     o.vsync = false;
     o.title = "Beatpath render test";
     window_ = Window::Open(o, &error).release();
     if (!window_) skipReason_ = "no window: " + error;
+    if (window_ && window_->isGles() != gles) {
+      skipReason_ = gles ? "no OpenGL ES 3.0 context here" : "no OpenGL 3.3 core context here";
+      delete window_;
+      window_ = nullptr;
+    }
   }
   static void TearDownTestSuite() {
     delete window_;
@@ -376,4 +383,40 @@ TEST_F(RenderGl, WindowTurnsDeviceEventsIntoInput) {
   window_->RemoveEventListener(listener);
   window_->RemoveOverlayPass(overlay);
   Input::Reset();
+}
+
+// The same shaders through an OpenGL ES 3.0 context (phones and browsers).
+class RenderGles : public RenderGl {
+ protected:
+  static void SetUpTestSuite() { OpenWindow(true); }
+};
+
+TEST_F(RenderGles, EveryShaderDrawsThroughOpenGlEs) {
+  ASSERT_TRUE(window_->isGles());
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  auto sky = Material::Create(ShaderKind::Sky);
+  sky->SetColor("_Tint", {0.1f, 0.2f, 0.8f, 1});
+  RenderSettings::skybox = sky;
+  RenderSettings::starLayer = Material::Create(ShaderKind::Stars);
+  RenderSettings::fog = true;
+  RenderSettings::fogDensity = 0.001f;
+  auto lit = Material::Create(ShaderKind::Lit, Color::red());
+  lit->edgeDarkening = 0;
+  Add(Mesh::Cube(), lit, {0, 0, 5});
+  GameObject* lineGo = engine_->world().CreateGameObject("Line");
+  auto* line = lineGo->AddComponent<LineRenderer>();
+  line->SetPositions({{-10, -2, 10}, {10, -2, 10}});
+  line->startWidth = line->endWidth = 0.5f;
+  line->startColor = line->endColor = Color::green();
+  GameObject* sparks = engine_->world().CreateGameObject("Sparks");
+  sparks->transform()->SetPosition({-3, 1.5f, 10});
+  sparks->AddComponent<ParticleSystem>()->Emit(10);
+  Draw();
+  Pixel centre = At(0.5f, 0.5f);
+  EXPECT_GT(centre.r, 120);
+  EXPECT_LT(centre.g, 40);
+  Pixel top = At(0.5f, 0.05f);
+  EXPECT_GT(top.b, top.r + 30);  // the blue sky
+  float yLine = 0.5f + 0.5f * 2 / (10 * std::tan(30 * Mathf::Deg2Rad));
+  EXPECT_GT(At(0.9f, yLine).g, 150);
 }
