@@ -14,13 +14,30 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 Transform::~Transform() {
+  if (inChangedList_) std::erase(ChangedWatched(), this);
   DetachFromParent();
   for (Transform* child : children_) child->parent_ = nullptr;
+}
+
+std::vector<Transform*>& Transform::ChangedWatched() {
+  static std::vector<Transform*> changed;
+  return changed;
+}
+
+std::vector<Transform*> Transform::TakeChangedWatched() {
+  std::vector<Transform*> out;
+  out.swap(ChangedWatched());
+  for (Transform* t : out) t->inChangedList_ = false;
+  return out;
 }
 
 void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
+  if (watched_ && !inChangedList_) {
+    inChangedList_ = true;
+    ChangedWatched().push_back(this);
+  }
   for (Transform* child : children_) child->MarkDirty();
 }
 

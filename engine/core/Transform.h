@@ -82,6 +82,15 @@ class Transform final : public Component {
   // (colliders, renderers) notice movement cheaply.
   uint64_t version() const;
 
+  // A watched transform enters ChangedWatched() when it or an ancestor
+  // changes, so a service (physics) can catch up on what moved instead of
+  // polling every object.
+  void SetWatched(bool watched) { watched_ = watched; }
+  bool watched() const { return watched_; }
+  static std::vector<Transform*>& ChangedWatched();
+  // Takes the list (and clears every entry's mark).
+  static std::vector<Transform*> TakeChangedWatched();
+
  private:
   friend class World;
   void MarkDirty();
@@ -95,6 +104,8 @@ class Transform final : public Component {
   mutable Matrix4x4 worldMatrix_{};
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
+  bool watched_ = false;
+  bool inChangedList_ = false;
   uint64_t version_ = 0;
 };
 

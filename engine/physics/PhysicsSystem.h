@@ -1,0 +1,16 @@
+// The engine service that runs the physics step inside every fixed step,
+// after every FixedUpdate: bodies move and resolve, then trigger stays, then
+// collision enters.
+#pragma once
+
+#include "engine/core/Engine.h"
+
+namespace bp {
+
+class PhysicsSystem : public EngineSystem {
+ public:
+  void OnFixedStep(float dt) override;
+  void OnSceneLoaded() override;
+};
+
+}  // namespace bp

@@ -1,0 +1,25 @@
+// A body whose velocity game code sets every step. It has no gravity of its
+// own and never turns from contacts. The physics step moves it by velocity x
+// step from its current world pose (after its parents moved), pushes it out of
+// solid colliders and removes the velocity into their surfaces.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace bp {
+
+class Rigidbody : public Behaviour {
+  BP_COMPONENT(Rigidbody)
+ public:
+  Vector3 velocity{};    // world units per second
+  bool isKinematic = false;  // moved by code only: no velocity, no push-out
+
+  Vector3 position() const { return transform()->position(); }
+  void MovePosition(Vector3 p) { transform()->SetPosition(p); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace bp
