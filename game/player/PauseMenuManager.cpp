@@ -1,13 +1,46 @@
 #include "game/player/PauseMenuManager.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/menus/AdvertisingService.h"
+#include "game/player/CheckpointScript.h"
+#include "game/runtime/AmbientScripts.h"
+#include "game/runtime/PathFollower.h"
 
 namespace beatpath {
+
+namespace {
+
+bp::GameObject* ChildNamed(const bp::Ref<bp::GameObject>& parent, const std::string& name) {
+  if (!parent) return nullptr;
+  for (bp::Transform* child : parent->transform()->children())
+    if (child->gameObject()->name == name) return child->gameObject();
+  return nullptr;
+}
+
+// Black with `alpha` on the square's image; returns the new alpha.
+float AddBlackoutAlpha(bp::GameObject* square, float seconds) {
+  if (auto* image = square->GetComponent<bp::Image>()) {
+    image->color = bp::Color{0, 0, 0, image->color.a + seconds};
+    return image->color.a;
+  }
+  if (auto* sprite = square->GetComponent<bp::SpriteRenderer>()) {
+    sprite->color = bp::Color{0, 0, 0, sprite->color.a + seconds};
+    return sprite->color.a;
+  }
+  bp::Log::Write("PauseMenuManager: the black-out square has no image; leaving at once");
+  return 1.0f;
+}
+
+}  // namespace
 
 std::string PauseMenuManager::NextSceneAfter(std::string_view activeScene, bool practice) {
   if (activeScene == "Playtester") return practice ? "HUB" : "Submission";
@@ -15,39 +48,168 @@ std::string PauseMenuManager::NextSceneAfter(std::string_view activeScene, bool 
   return "Menu";
 }
 
-void PauseMenuManager::Start() { paused = false; }
+void PauseMenuManager::RemapReferences(const bp::RefRemapper& map) {
+  map(practiceButtonText);
+  map(pathToggle);
+  map(volumeSlider);
+  map(pathViewer);
+  map(uiObject);
+  map(blackoutSquare);
+  map(eternalMusicObject);
+  map(androidOnly);
+  map(pathFollower);
+}
+
+// ------------------------------------------------------------ scene start, frame
+
+void PauseMenuManager::Start() {
+  bp::World& world = bp::World::Current();
+  if (!pathFollower) pathFollower = world.FindObjectOfType<PathFollower>();
+  paused = false;
+  if (bp::GameObject* viewer = world.FindWithTag("PathViewer")) pathViewer = viewer;
+  if (pathViewer) pathViewer->SetActive(false);
+  if (volumeSlider) volumeSlider->SetValueWithoutNotify(bp::AudioListener::volume());
+  if (pathToggle) pathToggle->SetIsOnWithoutNotify(pathOn);
+  if (androidOnly) androidOnly->SetActive(true);
+}
+
+void PauseMenuManager::Update() {
+  if (bp::Input::GetKeyDown(bp::Key::Escape)) PauseButton();
+  if (inPracticeMode && bp::Input::GetKeyDown(bp::Key::X) && pathFollower && pathFollower->ready)
+    DeleteCheckpoint();
+  if (paused && practiceButtonText) practiceButtonText->text = inPracticeMode ? kEndPracticeLabel : kPracticeLabel;
+  if (pathToggle) {
+    pathOn = pathToggle->isOn();
+    if (pathViewer) pathViewer->SetActive(pathOn);
+  }
+  if (volumeSlider) bp::AudioListener::SetVolume(volumeSlider->value());
+  RunFade();
+}
+
+void PauseMenuManager::RunFade() {
+  if (!blackoutSquare || !blackoutSquare->activeInHierarchy()) return;
+  // Real time, so the fade also runs while paused.
+  if (AddBlackoutAlpha(blackoutSquare.get(), bp::Time::unscaledDeltaTime()) < 1.0f) return;
+
+  bp::Time::SetTimeScale(1.0f);
+  DestroyAllCheckpoints();
+  const std::string next = NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode);
+  if (bp::SceneManager::Exists(next)) {
+    bp::SceneManager::LoadScene(next);
+  } else {
+    // A build without that screen plays the level again rather than stay black.
+    bp::Log::Write("Scene '" + next + "' does not exist; playing the level again");
+    bp::SceneManager::ReloadActiveScene();
+  }
+  inPracticeMode = false;
+}
+
+// ------------------------------------------------------------ pause and resume
 
 void PauseMenuManager::Pause() {
   paused = true;
   bp::Time::SetTimeScale(0.0f);
-  for (bp::AudioSource* source : bp::World::Current().FindObjectsOfType<bp::AudioSource>())
-    if (source->isPlaying()) source->Pause();
+  if (uiObject) uiObject->SetActive(true);
+  if (publisherRestrictions) HidePublisherRestrictedControls();
+  PauseAllMusic();
+}
+
+void PauseMenuManager::HidePublisherRestrictedControls() {
+  if (!uiObject) return;
+  bp::GameObject* button = ChildNamed(uiObject, "Button (1)");
+  const bp::Text* first = button ? button->GetComponentInChildren<bp::Text>(true) : nullptr;
+  if (button && first && first->text == kPracticeLabel) {
+    button->SetActive(false);
+  } else {
+    for (bp::Text* label : uiObject->GetComponentsInChildren<bp::Text>(false))
+      if (label->text == kPracticeLabel)
+        if (bp::Transform* parent = label->transform()->parent()) parent->gameObject()->SetActive(false);
+  }
+  if (bp::GameObject* slider = ChildNamed(uiObject, "Slider")) slider->SetActive(false);
+  if (bp::GameObject* symbol = ChildNamed(uiObject, "Sound Symbol")) symbol->SetActive(false);
 }
 
 void PauseMenuManager::Resume(bool resumeMusic) {
   paused = false;
   bp::Time::SetTimeScale(1.0f);
-  if (!resumeMusic) return;
+  if (uiObject) uiObject->SetActive(false);
+  if (resumeMusic) ResumeAllMusic();
+}
+
+void PauseMenuManager::PauseAllMusic() {
+  for (bp::AudioSource* source : bp::World::Current().FindObjectsOfType<bp::AudioSource>())
+    if (source->isPlaying()) source->Pause();
+}
+
+void PauseMenuManager::ResumeAllMusic() {
   for (bp::AudioSource* source : bp::World::Current().FindObjectsOfType<bp::AudioSource>())
     if (source->isPaused()) source->UnPause();
 }
 
-void PauseMenuManager::Update() {
-  if (bp::Input::GetKeyDown(bp::Key::Escape)) PauseButton();
-
-  if (!blackoutSquare || !blackoutSquare->activeInHierarchy()) return;
-  auto* image = blackoutSquare->GetComponent<bp::SpriteRenderer>();
-  if (!image) return;
-  // Real time, so the fade also runs while paused.
-  const float alpha = image->color.a + bp::Time::unscaledDeltaTime();
-  image->color = bp::Color{0, 0, 0, alpha};
-  if (alpha < 1.0f) return;
-
-  bp::Time::SetTimeScale(1.0f);
-  for (bp::GameObject* checkpoint : bp::World::Current().FindGameObjectsWithTag("Checkpoint"))
-    bp::Destroy(checkpoint);
-  bp::SceneManager::LoadScene(NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode));
-  inPracticeMode = false;
+void PauseMenuManager::StopAllMusic() {
+  for (bp::AudioSource* source : bp::World::Current().FindObjectsOfType<bp::AudioSource>()) source->Stop();
 }
+
+// ------------------------------------------------------------ leaving
+
+void PauseMenuManager::QuitToMenu() {
+  Advertising().ShowInterstitial(InterstitialKind::Two, {});
+  DestroyAllCheckpoints();
+  if (uiObject) uiObject->SetActive(true);
+  PauseAllMusic();
+  if (blackoutSquare) {
+    blackoutSquare->SetActive(true);
+  } else {
+    bp::Log::Write("PauseMenuManager: no black-out square; leaving at once");
+    bp::Time::SetTimeScale(1.0f);
+    bp::SceneManager::LoadScene(NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode));
+    inPracticeMode = false;
+  }
+}
+
+void PauseMenuManager::QuitToHub() {
+  DestroyAllCheckpoints();
+  inPracticeMode = false;
+  bp::Time::SetTimeScale(1.0f);
+  bp::SceneManager::LoadScene("HUB");
+}
+
+// ------------------------------------------------------------ practice mode
+
+void PauseMenuManager::PracticeButton() { inPracticeMode ? StopPractice() : StartPractice(); }
+
+void PauseMenuManager::StartPractice() {
+  inPracticeMode = true;
+  DestroyAllCheckpoints();
+  Resume(false);
+  StopAllMusic();
+  bp::World& world = bp::World::Current();
+  if (world.FindWithTag("EternalMusic")) return;
+  if (!eternalMusicObject) {
+    bp::Log::Write("PauseMenuManager: no practice music template");
+    return;
+  }
+  bp::GameObject* music = bp::Instantiate(eternalMusicObject.get());
+  if (auto* eternal = music->GetComponent<EternalMusic>()) eternal->PlayMusic();
+}
+
+void PauseMenuManager::StopPractice() {
+  inPracticeMode = false;
+  DestroyAllCheckpoints();
+  Resume(false);
+  if (uiObject) uiObject->SetActive(true);
+  bp::SceneManager::LoadScene(bp::SceneManager::activeSceneName());
+}
+
+void PauseMenuManager::DeleteCheckpoint() {
+  if (bp::GameObject* recent = GetRecentCheckpoint()) bp::Destroy(recent);
+}
+
+bp::GameObject* PauseMenuManager::GetRecentCheckpoint() {
+  const std::vector<bp::GameObject*> live = CheckpointScript::All();
+  return live.empty() ? nullptr : live.back();
+}
+
+void PauseMenuManager::DestroyAllCheckpoints() { CheckpointScript::DestroyAll(); }
 
 }  // namespace beatpath

@@ -1,8 +1,8 @@
 // The level's pause state and its way out. Holds the three flags that the
-// rest of the game reads across scenes, pauses and resumes the game on
-// Escape, and runs the fade to black that leaves a level after a win.
-// The pause menu's widgets (practice button, path toggle, volume slider)
-// attach to this class.
+// rest of the game reads across scenes, pauses and resumes the game (Escape
+// or the pause button), runs the pause menu's controls (practice mode, the
+// path-view toggle, the volume slider, quitting) and the fade to black that
+// leaves a level after a win or a quit.
 #pragma once
 
 #include <string>
@@ -11,7 +11,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+namespace bp {
+class Text;
+class Toggle;
+class Slider;
+}  // namespace bp
+
 namespace beatpath {
+
+class PathFollower;
 
 class PauseMenuManager : public bp::Behaviour {
   BP_COMPONENT(PauseMenuManager)
@@ -21,19 +29,53 @@ class PauseMenuManager : public bp::Behaviour {
   static inline bool paused = false;
   static inline bool pathOn = false;
 
-  // Full-screen black square (a SpriteRenderer) faded in to leave the level.
-  bp::Ref<bp::GameObject> blackoutSquare;
+  static constexpr const char* kPracticeLabel = "Practice Mode";
+  static constexpr const char* kEndPracticeLabel = "End Practice";
 
+  // ---- scene data -----------------------------------------------------------
+  bp::Ref<bp::Text> practiceButtonText;
+  bp::Ref<bp::Toggle> pathToggle;
+  bp::Ref<bp::Slider> volumeSlider;
+  bp::Ref<bp::GameObject> pathViewer;          // found by the tag "PathViewer" at start
+  bp::Ref<bp::GameObject> uiObject;            // the pause menu panel
+  // Full-screen black square (a UI Image or a SpriteRenderer) faded in to leave the level.
+  bp::Ref<bp::GameObject> blackoutSquare;
+  bp::Ref<bp::GameObject> eternalMusicObject;  // the practice music template
+  bp::Ref<bp::GameObject> androidOnly;         // on-screen controls, shown on every platform
+  bp::Ref<PathFollower> pathFollower;          // found at start
+  // A publisher build that offers neither practice mode nor the volume
+  // slider: opening the menu hides a button reading "Practice Mode" and the
+  // children "Slider" and "Sound Symbol" of the panel.
+  bool publisherRestrictions = false;
+
+  // ---- the menu's operations (bound to its buttons) ---------------------------
+  void PauseButton() { paused ? Resume(true) : Pause(); }
   void Pause();
   void Resume(bool resumeMusic);
-  void PauseButton() { paused ? Resume(true) : Pause(); }
+  void QuitToMenu();
+  void QuitToHub();
+  void PracticeButton();
+  static void PauseAllMusic();
+  static void ResumeAllMusic();
+  static void StopAllMusic();
+
+  // ---- practice mode ----------------------------------------------------------
+  void StartPractice();
+  void StopPractice();
+  void DeleteCheckpoint();
+  static bp::GameObject* GetRecentCheckpoint();
+  static void DestroyAllCheckpoints();
 
   // The scene a level leaves to once the black-out is complete.
   static std::string NextSceneAfter(std::string_view activeScene, bool practice);
 
   void Start() override;
   void Update() override;
-  void RemapReferences(const bp::RefRemapper& map) override { map(blackoutSquare); }
+  void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  void HidePublisherRestrictedControls();
+  void RunFade();
 };
 
 }  // namespace beatpath

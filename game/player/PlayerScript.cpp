@@ -123,6 +123,8 @@ void PlayerScript::Start() {
 
   if (!PauseMenuManager::inPracticeMode) {
     if (bp::GameObject* music = bp::World::Current().FindWithTag("EternalMusic")) bp::Destroy(music);
+  } else {
+    ResumeFromCheckpoint();
   }
 }
 
@@ -146,6 +148,8 @@ void PlayerScript::Update() {
     jumpInput = false;
     jumpInputPressed = false;
   }
+
+  ManagePracticeMode();
 
   if (Input::GetKey(Key::Backspace)) Die(true);
 }

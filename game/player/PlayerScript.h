@@ -96,6 +96,16 @@ class PlayerScript : public bp::Behaviour {
   void Die(bool deathOverride);
   void Win();
 
+  // ---- practice mode (PracticeMode.cpp) --------------------------------------
+  // Drops a checkpoint of the current state where the avatar is.
+  virtual void MakeCheckpoint();
+  // The most recent live checkpoint, or null.
+  static bp::GameObject* GetRecentCheckpoint();
+  // Every frame: Z drops a checkpoint in practice mode once the follower is ready.
+  void ManagePracticeMode();
+  // Scene start in practice mode: continues from the most recent checkpoint.
+  void ResumeFromCheckpoint();
+
   // ---- engine entry points -------------------------------------------------
   void Start() override;
   void Update() override;
