@@ -4,6 +4,9 @@
 #include "game/content/Catalogue.h"
 
 #include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -92,22 +95,41 @@ GameObject* Burst(GameObject* parent, Color color, int count) {
   return go;
 }
 
-// Dark body with bright edge bars, so a block reads on any level colour.
-void Edges(GameObject* root, Vector3 size) {
+// The twelve edge bars of a box as one mesh (one renderer per block instead
+// of twelve), made once per size.
+std::shared_ptr<Mesh> EdgeMesh(Vector3 size) {
+  static std::map<std::tuple<float, float, float>, std::shared_ptr<Mesh>> cache;
+  auto& slot = cache[{size.x, size.y, size.z}];
+  if (slot) return slot;
   const float t = 0.06f;
   const Vector3 h = size * 0.5f;
-  auto& m = Mats();
+  std::vector<std::pair<Vector3, Vector3>> bars;  // centre, scale
   for (float sy : {-1.0f, 1.0f}) {
-    for (float sz : {-1.0f, 1.0f}) {
-      Part(root, "Edge", Mesh::Cube(), m.blockEdge, {0, sy * h.y, sz * h.z}, {size.x + t, t, t});
-    }
-    for (float sx : {-1.0f, 1.0f}) {
-      Part(root, "Edge", Mesh::Cube(), m.blockEdge, {sx * h.x, sy * h.y, 0}, {t, t, size.z + t});
-    }
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({{0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
+    for (float sx : {-1.0f, 1.0f}) bars.push_back({{sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
   }
   for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f})
-      Part(root, "Edge", Mesh::Cube(), m.blockEdge, {sx * h.x, 0, sz * h.z}, {t, size.y + t, t});
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({{sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
+  const Mesh& cube = *Mesh::Cube();
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Block Edges";
+  for (const auto& [centre, scale] : bars) {
+    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+    for (size_t i = 0; i < cube.vertices.size(); ++i) {
+      mesh->vertices.push_back(centre + Vector3::Scale(cube.vertices[i], scale));
+      if (i < cube.normals.size()) mesh->normals.push_back(cube.normals[i]);
+      if (i < cube.uv.size()) mesh->uv.push_back(cube.uv[i]);
+    }
+    for (uint32_t index : cube.triangles) mesh->triangles.push_back(base + index);
+  }
+  mesh->MarkModified();
+  slot = mesh;
+  return slot;
+}
+
+// Dark body with bright edge bars, so a block reads on any level colour.
+void Edges(GameObject* root, Vector3 size) {
+  Part(root, "Edges", EdgeMesh(size), Mats().blockEdge, {0, 0, 0}, {1, 1, 1});
 }
 
 // ------------------------------------------------------------ solid blocks

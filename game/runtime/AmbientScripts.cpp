@@ -57,6 +57,10 @@ void VolumeGetter::RemapReferences(const bp::RefRemapper& map) {
 }
 
 void VolumeGetter::Awake() {
+  // Placed from a template, it cannot name the scene's music: the level song
+  // (the object with the MusicScript) is taken then.
+  if (!music)
+    if (auto* song = bp::World::Current().FindObjectOfType<MusicScript>(true)) music = song->gameObject();
   if (music) audioSource = music->GetComponent<bp::AudioSource>();
   clipSampleData.assign(static_cast<size_t>(std::max(sampleDataLength, 0)), 0.0f);
 }

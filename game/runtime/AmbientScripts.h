@@ -67,7 +67,7 @@ class VolumeGetter : public bp::Behaviour {
   int sampleDataLength = 128;
   float clipLoudness = 0.0f;
   std::vector<float> clipSampleData;
-  bp::Ref<bp::GameObject> music;
+  bp::Ref<bp::GameObject> music;  // the level song when not set
   bp::Ref<bp::AudioSource> audioSource;
   float volume = 0.0f;
 

@@ -1,0 +1,69 @@
+// One fixed step of the avatar among 200 live level objects (goal: under
+// 30 us). The step measured is a whole fixed-step frame: every behaviour's
+// FixedUpdate, the physics step with its contact reports, then the frame.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <span>
+
+#include "engine/core/App.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/path/PathCreator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/content/AvatarRig.h"
+#include "game/content/Catalogue.h"
+#include "game/content/ContentLayers.h"
+#include "game/player/PlayerScript.h"
+#include "game/runtime/PathFollower.h"
+#include "game/runtime/WorldGenerator.h"
+
+namespace {
+
+void BM_AvatarStepAmong200Objects(benchmark::State& state) {
+  bp::Log::SetQuiet(true);
+  bp::Engine engine;
+  engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
+  bp::World& world = engine.world();
+
+  bp::GameObject* pathObject = world.CreateGameObject("Path");
+  auto* path = pathObject->AddComponent<bp::PathCreator>();
+  const bp::Vector3 anchors[] = {{0, 0, 0}, {100000, 0, 0}};
+  path->SetBezierPath(bp::BezierPath(std::span<const bp::Vector3>(anchors)));
+  bp::GameObject* floor = world.CreateGameObject("Floor");
+  floor->layer = beatpath::kGroundLayer;
+  floor->transform()->SetPosition({50000, -0.75f, 0});
+  floor->AddComponent<bp::BoxCollider>()->size = {200000, 0.5f, 60};
+
+  beatpath::AvatarRigOptions options;
+  options.withCamera = false;
+  beatpath::AvatarRig rig = beatpath::BuildAvatarRig(options);
+  rig.follower->splinePath = path;
+  rig.player->noDeath = true;
+
+  // 200 objects of every kind around the avatar's first stretch: blocks,
+  // hazards, pads, orbs, portals and decorations, 0.4 units apart.
+  const beatpath::TemplateList& catalogue = beatpath::BuiltinCatalogue();
+  beatpath::Grid grid(200, 5);
+  for (int i = 0; i < 200; ++i) {
+    int index = i % 33;
+    if (index == 30 || index == 31) index = 0;  // no finish or colour changers
+    grid.at(i, 0) = index;
+    grid.at(i, 1) = 2 + i / 4;
+    grid.at(i, 2) = (i % 3 == 0) ? 3 : 0;
+    grid.at(i, 3) = (i % 2 == 0) ? 2 : -2;  // beside the avatar's line
+  }
+  int next = 0;
+  beatpath::PathFollower::distanceTravelled = 0;
+  beatpath::RowSpawner::SpawnDue(grid, next, 1000.0f, catalogue, rig.follower, beatpath::kBuiltinIndices, false);
+  for (int i = 0; i < 10; ++i) engine.RunFixedStepFrame();
+  rig.follower->speed = 0.5f;  // stay among the objects
+
+  for (auto _ : state) engine.RunFixedStepFrame();
+  state.counters["live_objects"] = static_cast<double>(world.liveObjectCount());
+}
+BENCHMARK(BM_AvatarStepAmong200Objects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

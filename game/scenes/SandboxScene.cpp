@@ -1,0 +1,279 @@
+// Sections: the object table · the song · the scene builder.
+
+#include "game/scenes/SandboxScene.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/synth/Drums.h"
+#include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SynthInstrument.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/path/PathCreator.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/content/AvatarRig.h"
+#include "game/content/Catalogue.h"
+#include "game/content/ContentLayers.h"
+#include "game/player/PauseMenuManager.h"
+#include "game/player/PlayerScript.h"
+#include "game/runtime/AmbientScripts.h"
+#include "game/runtime/BuiltinTables.h"
+#include "game/runtime/ColorChanger.h"
+#include "game/runtime/PathFollower.h"
+#include "game/runtime/PathQueries.h"
+#include "game/runtime/WorldGenerator.h"
+
+namespace beatpath {
+
+using bp::Color;
+using bp::GameObject;
+using bp::Vector3;
+
+// ------------------------------------------------------------ the object table
+
+namespace {
+
+// Built-in catalogue indices used below.
+enum Item : int {
+  kBlock = 0, kSpike = 1, kSlab = 2, kSmallSpike = 3, kLongBlock = 4, kSaw = 5, kSpikeBall = 6,
+  kOrb = 7, kSmallOrb = 8, kGravityOrb = 9, kPad = 10, kGravityPad = 11, kSmallPad = 12,
+  kReverseOrb = 13, kSlamOrb = 14, kCubePortal = 15, kRocketPortal = 16, kWavePortal = 17,
+  kHedronPortal = 18, kUfoPortal = 19, kSmallPortal = 20, kNormalSizePortal = 21,
+  kGravityFlipPortal = 22, kGravityNormalPortal = 23, kPulser = 24, kSpeed1 = 25, kSpeed2 = 26,
+  kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kPillar = 32,
+};
+
+struct Row {
+  int index, x, y, z, angle;
+};
+
+std::vector<Row> SandboxRows() {
+  std::vector<Row> r;
+  auto add = [&](int index, int x, int y = 0, int z = 0, int angle = 0) { r.push_back({index, x, y, z, angle}); };
+  auto run = [&](int index, int from, int to, int y, int z = 0) {
+    for (int x = from; x <= to; ++x) add(index, x, y, z);
+  };
+
+  // Cube: spikes, a slab, a step, pads and orbs.
+  add(kColorChanger, 5, 14, 0, -210);
+  add(kSpike, 16);
+  add(kSlab, 24);
+  add(kSmallSpike, 30);
+  add(kBlock, 36);
+  add(kBlock, 37);
+  add(kBlock, 38, 1);
+  add(kPad, 44);
+  add(kOrb, 50, 2);
+  add(kSmallPad, 56);
+  add(kSmallOrb, 61, 2);
+  // Gravity pad under a ceiling, back down through a normal-gravity portal.
+  add(kGravityPad, 68);
+  run(kLongBlock, 66, 80, 6);
+  add(kSpike, 74, 5, 0, 180);
+  add(kGravityNormalPortal, 79, 3);
+  // A gravity portal, a gravity orb to come back, reverse and slam orbs.
+  add(kGravityFlipPortal, 88);
+  run(kLongBlock, 86, 98, 6);
+  add(kGravityOrb, 96, 4);
+  add(kReverseOrb, 104, 2);
+  add(kSlamOrb, 110, 3);
+  add(kSpikeBall, 116, 0);
+  add(kSaw, 122, 3);
+
+  // Rocket.
+  add(kColorChanger, 128, 16, 0, -120);
+  add(kRocketPortal, 130);
+  add(kPillar, 140, 1);
+  add(kPillar, 148, 6);
+  add(kSpike, 150, 4, 0, 180);
+  // Wave.
+  add(kWavePortal, 160, 2);
+  add(kSaw, 170, 5);
+  add(kSmallSpike, 176);
+  // UFO.
+  add(kUfoPortal, 186, 2);
+  add(kSpikeBall, 194, 0);
+  add(kBlock, 200, 3);
+  add(kSpikeBall, 206, 6);
+  // Hedron in a corridor of walls, a spike it must turn away from.
+  add(kColorChanger, 214, 15, 0, -280);
+  add(kCubePortal, 216);
+  add(kHedronPortal, 220);
+  for (int x = 222; x <= 250; ++x) {
+    add(kPillar, x, 1, -3);
+    add(kPillar, x, 1, 3);
+    add(kLongBlock, x, 4, 0);
+  }
+  add(kSpike, 236);
+  add(kCubePortal, 252);
+  // Size, speed and gravity portals.
+  add(kSmallPortal, 258);
+  add(kSpike, 266);
+  add(kSmallPad, 272);
+  add(kNormalSizePortal, 280);
+  add(kSpeed1, 286);
+  add(kSpeed2, 300);
+  add(kSpike, 312);
+  add(kSpeed3, 320);
+  add(kSpike, 336);
+  add(kSpeed1, 346);
+  add(kColorChanger, 350, 17, 0, -45);
+  add(kFinish, kSandboxFinishDistance);
+
+  // Decorations beside the track.
+  for (int x = 20; x <= 360; x += 20) {
+    add(kDecoSaw, x, 6, -8);
+    add(kDecoBall, x + 10, 3, 8);
+    add(kPulser, x + 5, 8, -14);
+  }
+  add(kBlock, kSentinelDistance);
+  std::stable_sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.x < b.x; });
+  return r;
+}
+
+}  // namespace
+
+Grid SandboxTable() {
+  const std::vector<Row> rows = SandboxRows();
+  Grid grid(static_cast<int>(rows.size()), kLevelGridColumns);
+  for (int i = 0; i < grid.rows; ++i) {
+    const Row& row = rows[static_cast<size_t>(i)];
+    grid.at(i, 0) = row.index;
+    grid.at(i, 1) = row.x;
+    grid.at(i, 2) = row.y;
+    grid.at(i, 3) = row.z;
+    grid.at(i, 4) = row.angle;
+  }
+  return grid;
+}
+
+// ------------------------------------------------------------ the song
+
+namespace {
+
+std::shared_ptr<bp::AudioClip> SandboxSong() {
+  static std::shared_ptr<bp::AudioClip> clip = [] {
+    namespace synth = bp::synth;
+    synth::Song song("Sandbox Groove", 128);
+    const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick));
+    const int hat = song.AddTrack("hat", std::make_shared<synth::Drum>(synth::DrumKind::HiHat), {.gain = 0.4f});
+    const int clap = song.AddTrack("clap", std::make_shared<synth::Drum>(synth::DrumKind::Clap), {.gain = 0.6f});
+    const int bass = song.AddTrack("bass", std::make_shared<synth::SynthInstrument>(synth::SynthPatch::Bass()),
+                                   {.gain = 0.7f});
+    const int bars = 20;
+    song.Place(kick, "x... x... x... x...", song.Bar(0), {.repeats = bars});
+    song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = bars});
+    song.Place(clap, ".... x... .... x...", song.Bar(2), {.repeats = bars - 2});
+    song.Place(bass, "A1 - . A1 . A1 C2 - | E2 - . E2 . D2 C2 -", song.Bar(4), {.repeats = (bars - 4) / 2});
+    return song.Render(22050);
+  }();
+  return clip;
+}
+
+// ------------------------------------------------------------ the scene builder
+
+void BuildFloor(const PathFollower* follower, std::shared_ptr<bp::Material> material, float length) {
+  bp::World& world = bp::World::Current();
+  GameObject* floor = world.CreateGameObject("Floor");
+  // Tiles a little longer than their spacing, so the curve leaves no gaps.
+  const float tile = 6.0f;
+  for (float d = -12.0f; d < length; d += tile) {
+    const PathPose pose = PathPoseAt(follower, d + tile * 0.5f);
+    GameObject* go = world.CreateGameObject("Ground", floor->transform());
+    go->SetTag("Ground");
+    go->layer = kGroundLayer;
+    bp::Transform* t = go->transform();
+    t->SetPositionAndRotation(pose.point, pose.rotation);
+    t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
+    // The top face lies half a unit below the path, where the avatar's feet are.
+    t->SetPosition(t->position() - t->up() * 0.75f);
+    t->SetLocalScale({14.0f, 0.5f, tile + 0.3f});
+    go->AddComponent<bp::BoxCollider>();
+    go->AddComponent<bp::MeshRenderer>(bp::Mesh::Cube(), material);
+  }
+}
+
+void BuildSandbox() {
+  bp::World& world = bp::World::Current();
+
+  // Sky and stars, tinted by the level colour.
+  bp::RenderSettings::skybox = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), "Sandbox Sky");
+  auto stars = bp::Material::Create(bp::ShaderKind::Stars, Color::white(), "Sandbox Stars");
+  bp::RenderSettings::starLayer = stars;
+  bp::RenderSettings::fog = true;
+  bp::RenderSettings::fogDensity = 0.006f;
+
+  // The path: a gentle S through the level and a long straight run beyond.
+  GameObject* pathObject = world.CreateGameObject("Path");
+  auto* creator = pathObject->AddComponent<bp::PathCreator>();
+  const std::array<Vector3, 6> anchors = {Vector3{0, 0, 0},   Vector3{90, 0, 12},  Vector3{180, 4, 0},
+                                          Vector3{270, 4, -12}, Vector3{380, 0, 0}, Vector3{2400, 0, 0}};
+  creator->SetBezierPath(bp::BezierPath(std::span<const Vector3>(anchors)));
+
+  AvatarRigOptions options;
+  options.speed = 10.4f;
+  AvatarRig rig = BuildAvatarRig(options);
+  rig.follower->splinePath = creator;
+  rig.follower->endOfPathInstruction = bp::EndOfPathInstruction::Stop;
+
+  auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), "Sandbox Ground");
+  BuildFloor(rig.follower, groundMat, 420.0f);
+
+  GameObject* manager = world.CreateGameObject("Level Manager");
+  auto* levelManager = manager->AddComponent<LevelManager>();
+  levelManager->levelColor = bp::HSVToRGB(0.6f, 0.7f, 0.9f);
+  levelManager->groundMat = groundMat;
+  levelManager->SkyMat2 = stars;
+
+  GameObject* music = world.CreateGameObject("Music");
+  auto* source = music->AddComponent<bp::AudioSource>();
+  source->SetClip(SandboxSong());
+  music->AddComponent<MusicScript>();
+
+  GameObject* generatorObject = world.CreateGameObject("World Generator");
+  auto* generator = generatorObject->AddComponent<WorldGenerator>();
+  generator->itemTemplates = BuiltinCatalogue();
+  generator->renderDistance = 45.0f;
+  generator->pathFollower = rig.follower;
+
+  // The black-out square is drawn by a camera of its own over every other
+  // one, far from the track, so it stays when the avatar's camera goes.
+  GameObject* pause = world.CreateGameObject("Pause Menu");
+  auto* menu = pause->AddComponent<PauseMenuManager>();
+  const Vector3 overlay{0, -5000, 0};
+  GameObject* overlayCamera = world.CreateGameObject("Overlay Camera");
+  overlayCamera->transform()->SetPosition(overlay - Vector3{0, 0, 1});
+  auto* camera = overlayCamera->AddComponent<bp::Camera>();
+  camera->clearFlags = bp::CameraClearFlags::Depth;
+  camera->depth = 10.0f;
+  camera->orthographic = true;
+  camera->orthographicSize = 1.0f;
+  camera->cullingMask = 1u << kOverlayLayer;
+  GameObject* square = world.CreateGameObject("Blackout");
+  square->layer = kOverlayLayer;
+  square->transform()->SetPosition(overlay);
+  auto* image = square->AddComponent<bp::SpriteRenderer>();
+  image->color = Color{0, 0, 0, 0};
+  image->size = {8, 4};
+  image->sortingOrder = 1000;
+  square->SetActive(false);
+  menu->blackoutSquare = square;
+}
+
+}  // namespace
+
+void RegisterSandboxScene() {
+  BuiltinTables::Register("Sandbox", SandboxTable);
+  bp::SceneManager::Register("Sandbox", BuildSandbox);
+}
+
+}  // namespace beatpath
