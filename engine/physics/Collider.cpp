@@ -1,55 +1,48 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace bp {
 
-Collider::Collider(const Collider& other) : Behaviour(other), isTrigger(other.isTrigger) {}
+// A copy is a new collider with the same settings; the physics world's
+// bookkeeping starts afresh.
+Collider::Collider(const Collider& other) : Behaviour(other), isTrigger(other.isTrigger), kind_(other.kind_) {}
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
+Collider::~Collider() {
+  if (registered_) PhysicsWorld::Get().Unregister(this);
+}
 
-Shape Collider::worldShape() const { return ComputeShape(); }
+void Collider::OnEnable() { PhysicsWorld::Get().Register(this); }
 
-void Collider::OnEnable() { PhysicsWorld::Get().Add(this); }
-void Collider::OnDisable() { PhysicsWorld::Get().Remove(this); }
+void Collider::OnDisable() { PhysicsWorld::Get().Unregister(this); }
 
-namespace {
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-}  // namespace
+Rigidbody* Collider::attachedRigidbody() const {
+  if (registered_) return body_;
+  for (Transform* t = transform(); t; t = t->parent())
+    if (auto* body = t->gameObject()->GetComponent<Rigidbody>(); body && body->enabled()) return body;
+  return nullptr;
+}
 
 Shape BoxCollider::ComputeShape() const {
   const Transform* t = transform();
   Shape s;
   s.isSphere = false;
-  s.box = Obb::FromRotation(t->TransformPoint(center), Vector3::Scale(Abs(size), Abs(t->lossyScale())) * 0.5f,
-                            t->rotation());
+  s.box = BoxFromMatrix(t->localToWorldMatrix(), t->rotation(), center, size);
   return s;
 }
 
 Shape SphereCollider::ComputeShape() const {
   const Transform* t = transform();
-  Vector3 scale = Abs(t->lossyScale());
+  const Vector3 scale = t->lossyScale();
   Shape s;
   s.isSphere = true;
   s.sphere.center = t->TransformPoint(center);
-  s.sphere.radius = std::fabs(radius) * std::fmax(scale.x, std::fmax(scale.y, scale.z));
+  s.sphere.radius = std::fabs(radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
   return s;
 }
-
-void BoxCollider::ShapeParams(float out[6]) const {
-  out[0] = center.x, out[1] = center.y, out[2] = center.z;
-  out[3] = size.x, out[4] = size.y, out[5] = size.z;
-}
-
-void SphereCollider::ShapeParams(float out[6]) const {
-  out[0] = center.x, out[1] = center.y, out[2] = center.z;
-  out[3] = radius, out[4] = 0, out[5] = 0;
-}
-
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
-void Rigidbody::OnDisable() { PhysicsWorld::Get().RemoveBody(this); }
 
 }  // namespace bp

@@ -1,7 +1,8 @@
 // Colliders: boxes and spheres placed, turned and scaled by their object's
-// world transform (parents included). Solid or trigger; the layer is the
-// game object's layer. Active and enabled colliders take part in the physics
-// step and in queries.
+// world transform (parents included). Solid or trigger; the layer is the game
+// object's `layer` (0..31). A collider takes part in the physics step and in
+// queries while it is enabled and its object is active. Colliders are
+// behaviours so that the world's enable and disable calls register them.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,16 @@ class Rigidbody;
 
 class Collider : public Behaviour {
  public:
+  // Triggers report stays and never push; solid colliders push bodies out.
   bool isTrigger = false;
 
-  // The body this collider moves with: a Rigidbody on its object or up the chain.
+  // The body this collider moves with: a Rigidbody on its object or up the
+  // parent chain, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
-  // World shape and bounds as of now.
-  Shape worldShape() const;
-  Aabb bounds() const { return worldShape().bounds(); }
+  // World shape and bounds as of the transform now.
+  Shape worldShape() const { return ComputeShape(); }
+  Aabb bounds() const { return ComputeShape().bounds(); }
   int layer() const { return gameObject()->layer; }
-  // The shape as of the physics world's last sync (what queries test against).
-  const Shape& worldShapeCached() const { return cachedShape_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -33,45 +34,58 @@ class Collider : public Behaviour {
  protected:
   Collider() = default;
   Collider(const Collider& other);
+  ~Collider() override;
   virtual Shape ComputeShape() const = 0;
-  // The collider's own numbers (centre, size or radius), so that a change made
-  // after it was enabled reaches the cached shape.
-  virtual void ShapeParams(float out[6]) const = 0;
 
  private:
   friend class PhysicsWorld;
+  friend class BoxCollider;
+  friend class SphereCollider;
+  enum class Kind { Box, Sphere };
+  Kind kind_ = Kind::Box;
+  // The shape fields the cache was built from (box centre and size, or
+  // sphere centre and radius), so that edits to them are noticed.
+  Vector3 cachedCenter_{}, cachedSize_{};
   // Kept by the physics world: the shape as of the transform version it was
-  // computed at, and the grid cells it sits in.
+  // computed at, the grid cells it sits in, and the body it belongs to.
   uint64_t cachedVersion_ = ~0ull;
-  float cachedParams_[6] = {};
+  uint64_t chainSignature_ = 0;  // parent pointers; a change re-finds the body
   Shape cachedShape_;
   Aabb cachedBounds_;
   int cellMin_[3] = {0, 0, 0}, cellMax_[3] = {-1, -1, -1};
+  bool inLargeList_ = false;
+  bool registered_ = false;
+  bool watched_ = false;
+  int quietScans_ = 0;  // full scans since it last moved
   uint32_t queryStamp_ = 0;
-  size_t registryIndex_ = ~size_t{0};
+  size_t registryIndex_ = 0;
   Rigidbody* body_ = nullptr;
 };
 
+// A box of `size` around `center`, in the object's local space.
 class BoxCollider : public Collider {
   BP_COMPONENT(BoxCollider)
  public:
+  BoxCollider() { kind_ = Kind::Box; }
+
   Vector3 center{};
   Vector3 size{1, 1, 1};
 
  protected:
   Shape ComputeShape() const override;
-  void ShapeParams(float out[6]) const override;
 };
 
+// A sphere around `center`; the radius grows with the largest world scale axis.
 class SphereCollider : public Collider {
   BP_COMPONENT(SphereCollider)
  public:
+  SphereCollider() { kind_ = Kind::Sphere; }
+
   Vector3 center{};
   float radius = 0.5f;
 
  protected:
   Shape ComputeShape() const override;
-  void ShapeParams(float out[6]) const override;
 };
 
 }  // namespace bp

@@ -1,0 +1,446 @@
+#include "engine/physics/PhysicsWorld.h"
+
+// Sections: registry | keeping shapes current | grid | ray casts | the step |
+// reports.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace bp {
+
+PhysicsWorld& PhysicsWorld::Get() {
+  static PhysicsWorld world;
+  return world;
+}
+
+// ---------------------------------------------------------------- registry
+
+void PhysicsWorld::Register(Collider* c) {
+  if (c->registered_) return;
+  c->registered_ = true;
+  c->registryIndex_ = colliders_.size();
+  colliders_.push_back(c);
+  c->cachedVersion_ = ~0ull;
+  c->chainSignature_ = ~0ull;
+  c->cellMin_[0] = 0;
+  c->cellMax_[0] = -1;
+  c->inLargeList_ = false;
+  c->quietScans_ = 0;
+  Refresh(c);
+  Watch(c);
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+  if (!c->registered_) return;
+  c->registered_ = false;
+  RemoveFromGrid(c);
+  Unwatch(c);
+  Collider* last = colliders_.back();
+  colliders_[c->registryIndex_] = last;
+  last->registryIndex_ = c->registryIndex_;
+  colliders_.pop_back();
+  c->body_ = nullptr;
+}
+
+void PhysicsWorld::Watch(Collider* c) {
+  if (c->watched_) return;
+  c->watched_ = true;
+  watched_.push_back(c);
+}
+
+void PhysicsWorld::Unwatch(Collider* c) {
+  if (!c->watched_) return;
+  c->watched_ = false;
+  auto it = std::find(watched_.begin(), watched_.end(), c);
+  if (it != watched_.end()) {
+    *it = watched_.back();
+    watched_.pop_back();
+  }
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider* c, const Rigidbody* ignore) {
+  for (Transform* t = c->transform(); t; t = t->parent())
+    for (const auto& component : t->gameObject()->components())
+      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body != ignore && body->enabled())
+        return body;
+  return nullptr;
+}
+
+void PhysicsWorld::RegisterBody(Rigidbody* b) {
+  if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
+  ReattachBodies(nullptr);
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody* b) {
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+  ReattachBodies(b);
+}
+
+// Bodies come and go rarely; every collider looks for its body again.
+void PhysicsWorld::ReattachBodies(Rigidbody* leaving) {
+  for (Collider* c : colliders_) {
+    Rigidbody* body = FindBody(c, leaving);
+    if (body == c->body_) continue;
+    c->body_ = body;
+    c->quietScans_ = 0;
+    Watch(c);
+  }
+}
+
+// ---------------------------------------------------------------- keeping shapes current
+
+bool PhysicsWorld::Refresh(Collider* c) {
+  const Transform* t = c->transform();
+  const uint64_t version = t->version();
+  Vector3 center, size;
+  if (c->kind_ == Collider::Kind::Box) {
+    const auto* box = static_cast<const BoxCollider*>(c);
+    center = box->center;
+    size = box->size;
+  } else {
+    const auto* sphere = static_cast<const SphereCollider*>(c);
+    center = sphere->center;
+    size = {sphere->radius, 0, 0};
+  }
+  if (version == c->cachedVersion_ && center == c->cachedCenter_ && size == c->cachedSize_) return false;
+  c->cachedVersion_ = version;
+  c->cachedCenter_ = center;
+  c->cachedSize_ = size;
+  // Reparenting anywhere up the chain can change which body the collider rides with.
+  uint64_t signature = 1469598103934665603ull;
+  for (const Transform* p = t->parent(); p; p = p->parent())
+    signature = (signature ^ reinterpret_cast<uintptr_t>(p)) * 1099511628211ull;
+  if (signature != c->chainSignature_) {
+    c->chainSignature_ = signature;
+    c->body_ = FindBody(c);
+  }
+  c->cachedShape_ = c->ComputeShape();
+  c->cachedBounds_ = c->cachedShape_.bounds();
+  Place(c);
+  return true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  scannedFrame_ = Time::frameCount();
+  scannedStep_ = Time::fixedStepCount();
+  for (Collider* c : colliders_) {
+    if (Refresh(c)) c->quietScans_ = 0;
+    else if (c->quietScans_ < kQuietScansBeforeUnwatch) ++c->quietScans_;
+  }
+  // Rebuild the watched list: bodies' colliders and the recently moved.
+  for (Collider* c : watched_) c->watched_ = false;
+  watched_.clear();
+  for (Collider* c : colliders_)
+    if (c->body_ || c->quietScans_ < kQuietScansBeforeUnwatch) Watch(c);
+}
+
+void PhysicsWorld::Prepare() {
+  if (Time::frameCount() != scannedFrame_ || Time::fixedStepCount() != scannedStep_) {
+    SyncTransforms();
+    return;
+  }
+  for (size_t i = 0; i < watched_.size(); ++i) Refresh(watched_[i]);
+}
+
+// ---------------------------------------------------------------- grid
+
+int PhysicsWorld::CellOf(float v) {
+  constexpr float kLimit = static_cast<float>(1 << 20);
+  float cell = std::floor(v / kCell);
+  if (!(cell > -kLimit)) return -(1 << 20);  // also NaN
+  if (cell > kLimit) return 1 << 20;
+  return static_cast<int>(cell);
+}
+
+void PhysicsWorld::RemoveFromGrid(Collider* c) {
+  if (c->inLargeList_) {
+    large_.erase(std::remove(large_.begin(), large_.end(), c), large_.end());
+    c->inLargeList_ = false;
+  }
+  for (int x = c->cellMin_[0]; x <= c->cellMax_[0]; ++x)
+    for (int y = c->cellMin_[1]; y <= c->cellMax_[1]; ++y)
+      for (int z = c->cellMin_[2]; z <= c->cellMax_[2]; ++z) {
+        auto it = grid_.find(Key(x, y, z));
+        if (it == grid_.end()) continue;
+        auto& cell = it->second;
+        auto pos = std::find(cell.begin(), cell.end(), c);
+        if (pos != cell.end()) {
+          *pos = cell.back();
+          cell.pop_back();
+        }
+        if (cell.empty()) grid_.erase(it);
+      }
+  c->cellMin_[0] = 0;
+  c->cellMax_[0] = -1;
+}
+
+void PhysicsWorld::Place(Collider* c) {
+  const Aabb& b = c->cachedBounds_;
+  int lo[3] = {CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)};
+  int hi[3] = {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)};
+  bool finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+                std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+  int64_t cells = int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+  const bool large = !finite || cells > kMaxCellsPerCollider;
+  if (large) {
+    if (!c->inLargeList_) {
+      RemoveFromGrid(c);
+      large_.push_back(c);
+      c->inLargeList_ = true;
+    }
+  } else {
+    const bool same = !c->inLargeList_ && std::equal(lo, lo + 3, c->cellMin_) && std::equal(hi, hi + 3, c->cellMax_);
+    if (!same) {
+      RemoveFromGrid(c);
+      for (int x = lo[0]; x <= hi[0]; ++x)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+          for (int z = lo[2]; z <= hi[2]; ++z) grid_[Key(x, y, z)].push_back(c);
+      std::copy(lo, lo + 3, c->cellMin_);
+      std::copy(hi, hi + 3, c->cellMax_);
+    }
+  }
+  if (finite) {
+    gridBounds_ = gridBoundsValid_ ? Aabb::Union(gridBounds_, b) : b;
+    gridBoundsValid_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- ray casts
+
+namespace {
+
+// The part [t0, t1] of a ray inside a box; false when it misses.
+bool ClipToBox(const Aabb& box, Vector3 origin, Vector3 dir, float& t0, float& t1) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dir[i]) < 1e-12f) {
+      if (origin[i] < box.min[i] || origin[i] > box.max[i]) return false;
+      continue;
+    }
+    float a = (box.min[i] - origin[i]) / dir[i];
+    float b = (box.max[i] - origin[i]) / dir[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint32_t mask, bool includeTriggers,
+                           RaycastHit& hit) {
+  float best = maxDistance;
+  Collider* bestCollider = nullptr;
+  Vector3 bestNormal;
+  ++stamp_;
+  auto test = [&](Collider* c) {
+    if (c->queryStamp_ == stamp_) return;
+    c->queryStamp_ = stamp_;
+    if ((c->isTrigger && !includeTriggers) || !(mask & LayerMask(c->layer()))) return;
+    float distance;
+    Vector3 normal;
+    if (RayCast(c->cachedShape_, origin, dir, best, distance, normal) && (!bestCollider || distance < best)) {
+      best = distance;
+      bestCollider = c;
+      bestNormal = normal;
+    }
+  };
+  for (Collider* c : large_) test(c);
+
+  float t0 = 0, t1 = maxDistance;
+  if (gridBoundsValid_ && ClipToBox(gridBounds_.Expanded(kCell), origin, dir, t0, t1)) {
+    // Walk the grid cells along the ray (3D DDA), nearest first.
+    Vector3 start = origin + dir * t0;
+    int cell[3] = {CellOf(start.x), CellOf(start.y), CellOf(start.z)};
+    int step[3];
+    float tNext[3], tDelta[3];
+    for (int i = 0; i < 3; ++i) {
+      if (dir[i] > 0) {
+        step[i] = 1;
+        tNext[i] = t0 + ((cell[i] + 1) * kCell - start[i]) / dir[i];
+        tDelta[i] = kCell / dir[i];
+      } else if (dir[i] < 0) {
+        step[i] = -1;
+        tNext[i] = t0 + (cell[i] * kCell - start[i]) / dir[i];
+        tDelta[i] = -kCell / dir[i];
+      } else {
+        step[i] = 0;
+        tNext[i] = std::numeric_limits<float>::infinity();
+        tDelta[i] = std::numeric_limits<float>::infinity();
+      }
+    }
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+      auto it = grid_.find(Key(cell[0], cell[1], cell[2]));
+      if (it != grid_.end())
+        for (Collider* c : it->second) test(c);
+      const int axis = tNext[0] < tNext[1] ? (tNext[0] < tNext[2] ? 0 : 2) : (tNext[1] < tNext[2] ? 1 : 2);
+      const float cellExit = tNext[axis];
+      // Anything not met yet starts beyond this cell.
+      if ((bestCollider && best <= cellExit) || cellExit > t1) break;
+      cell[axis] += step[axis];
+      tNext[axis] += tDelta[axis];
+    }
+  }
+  if (!bestCollider) return false;
+  hit.collider = bestCollider;
+  hit.distance = best;
+  hit.point = origin + dir * best;
+  hit.normal = bestNormal;
+  return true;
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::Step(float dt) {
+  Prepare();
+  std::vector<Contact> contacts;
+  std::vector<Collider*> solids;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody* body = bodies_[i];
+    if (!body->isActiveAndEnabled() || body->isKinematic) continue;
+    solids.clear();
+    for (Collider* c : watched_)
+      if (c->body_ == body && !c->isTrigger) solids.push_back(c);
+    MoveBody(body, solids, dt);
+    CollectContacts(body, solids, contacts);
+  }
+  std::vector<TriggerStay> stays;
+  CollectTriggerStays(stays);
+  Report(stays, contacts);
+}
+
+void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solids, float dt) {
+  Transform* t = body->transform();
+  const Vector3 start = t->position();
+  Vector3 p = start + body->velocity * dt;
+  Vector3 v = body->velocity;
+  // Push out of the deepest overlap first, again until nothing overlaps: a
+  // body landing across two blocks leaves both by one push up.
+  for (int iteration = 0; iteration < kResolveIterations && !solids.empty(); ++iteration) {
+    float deepest = 1e-6f;
+    Vector3 push;
+    bool found = false;
+    for (Collider* c : solids) {
+      const Shape shape = c->cachedShape_.Translated(p - start);
+      ForEachCandidate(shape.bounds(), [&](Collider* other) {
+        if (other->isTrigger || other->body_ == body) return;
+        Vector3 normal;
+        float depth;
+        if (Penetration(shape, other->cachedShape_, normal, depth) && depth > deepest) {
+          deepest = depth;
+          push = normal;
+          found = true;
+        }
+      });
+    }
+    if (!found) break;
+    p += push * deepest;
+    const float into = Vector3::Dot(v, push);
+    if (into < 0) v -= push * into;
+  }
+  body->velocity = v;
+  if (!(p == start)) {
+    t->SetPosition(p);
+    for (Collider* c : watched_)
+      if (c->body_ == body) Refresh(c);
+  }
+}
+
+void PhysicsWorld::CollectContacts(Rigidbody* body, const std::vector<Collider*>& solids, std::vector<Contact>& out) {
+  for (Collider* c : solids) {
+    const Shape shape = c->cachedShape_.Inflated(kContactOffset);
+    ForEachCandidate(shape.bounds(), [&](Collider* other) {
+      if (other->isTrigger || other->body_ == body) return;
+      Vector3 normal;
+      float depth;
+      if (!Penetration(shape, other->cachedShape_, normal, depth)) return;
+      const uint64_t a = c->GetInstanceID(), b = other->GetInstanceID();
+      Contact contact;
+      contact.key = {std::min(a, b), std::max(a, b)};
+      contact.bodyCollider = c;
+      contact.other = other;
+      contact.normal = normal;
+      contact.point = other->cachedShape_.ClosestPoint(c->cachedShape_.isSphere ? c->cachedShape_.sphere.center
+                                                                                  : c->cachedShape_.box.center);
+      out.push_back(contact);
+    });
+  }
+}
+
+void PhysicsWorld::CollectTriggerStays(std::vector<TriggerStay>& out) {
+  for (Collider* c : watched_) {
+    if (!c->body_ || !c->body_->isActiveAndEnabled()) continue;
+    ForEachCandidate(c->cachedBounds_, [&](Collider* other) {
+      if (other == c || other->body_ == c->body_) return;
+      if (!c->isTrigger && !other->isTrigger) return;
+      if (!Overlap(c->cachedShape_, other->cachedShape_, 0.0f)) return;
+      if (other->isTrigger) out.push_back({other->GetInstanceID(), c->GetInstanceID(), other, c});
+      if (c->isTrigger) out.push_back({c->GetInstanceID(), other->GetInstanceID(), c, other});
+    });
+  }
+}
+
+// ---------------------------------------------------------------- reports
+
+namespace {
+
+// The behaviours on a collider's object, taken before any of them runs (a
+// report may add, remove or deactivate things).
+std::vector<Ref<Behaviour>> Receivers(Collider* collider) {
+  std::vector<Ref<Behaviour>> out;
+  if (!collider || !collider->isActiveAndEnabled()) return out;
+  for (const auto& component : collider->gameObject()->components())
+    if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b != collider) out.emplace_back(b);
+  return out;
+}
+
+}  // namespace
+
+void PhysicsWorld::Report(std::vector<TriggerStay>& stays, std::vector<Contact>& contacts) {
+  // Two bodies' colliders can find the same pair from both sides.
+  std::sort(stays.begin(), stays.end(), [](const TriggerStay& a, const TriggerStay& b) {
+    return std::pair(a.receiverId, a.otherId) < std::pair(b.receiverId, b.otherId);
+  });
+  stays.erase(std::unique(stays.begin(), stays.end(),
+                          [](const TriggerStay& a, const TriggerStay& b) {
+                            return a.receiverId == b.receiverId && a.otherId == b.otherId;
+                          }),
+              stays.end());
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [](const Contact& a, const Contact& b) { return a.key < b.key; });
+  contacts.erase(std::unique(contacts.begin(), contacts.end(),
+                             [](const Contact& a, const Contact& b) { return a.key == b.key; }),
+                 contacts.end());
+  std::vector<ContactKey> previous;
+  previous.swap(contacts_);
+  for (const Contact& c : contacts) contacts_.push_back(c.key);
+
+  for (TriggerStay& stay : stays) {
+    Collider* other = stay.other.get();
+    if (!other) continue;
+    for (auto& ref : Receivers(stay.receiver.get()))
+      if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled() && stay.other) b->OnTriggerStay(other);
+  }
+
+  for (Contact& contact : contacts) {
+    if (std::binary_search(previous.begin(), previous.end(), contact.key)) continue;
+    Collider* mine = contact.bodyCollider.get();
+    Collider* other = contact.other.get();
+    if (!mine || !other) continue;
+    Collision toBody{other, other->gameObject(), other->attachedRigidbody(), contact.point, contact.normal};
+    Collision toOther{mine, mine->gameObject(), mine->attachedRigidbody(), contact.point, -contact.normal};
+    auto bodySide = Receivers(mine);
+    auto otherSide = Receivers(other);
+    for (auto& ref : bodySide)
+      if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled() && contact.other) b->OnCollisionEnter(toBody);
+    for (auto& ref : otherSide)
+      if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled() && contact.bodyCollider) b->OnCollisionEnter(toOther);
+  }
+}
+
+}  // namespace bp

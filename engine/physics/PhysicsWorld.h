@@ -1,0 +1,141 @@
+// The registry behind the physics queries and the physics step: every
+// enabled collider and body of the running game, a hash grid of collider
+// bounds (the broad phase), and the solid contacts of the last step.
+//
+// Keeping shapes current: each collider caches its world shape with the
+// transform version and shape fields it was built from. The first query or
+// step of every fixed step and frame checks all colliders; the others check
+// only the watched ones (colliders of bodies, and colliders added or moved in
+// the last few checks), so many static colliders cost nothing per query.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Physics.h"
+
+namespace bp {
+
+class PhysicsWorld {
+ public:
+  static PhysicsWorld& Get();
+
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  void RegisterBody(Rigidbody* b);
+  void UnregisterBody(Rigidbody* b);
+
+  // Checks every collider against its transform now.
+  void SyncTransforms();
+  // The per-call part of keeping shapes current (see above).
+  void Prepare();
+
+  // Calls f(collider) once for each collider whose cached bounds touch `box`.
+  // Call Prepare first. Not re-entrant.
+  template <class F>
+  void ForEachCandidate(const Aabb& box, F&& f);
+  // Nearest hit of a unit-direction ray; call Prepare first.
+  bool Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, uint32_t mask, bool includeTriggers,
+               RaycastHit& hit);
+
+  // The physics step: move bodies, resolve solid contacts, then report
+  // trigger stays and collision enters.
+  void Step(float dt);
+
+  // A collider's shape as of the last Prepare.
+  static const Shape& CachedShape(const Collider* c) { return c->cachedShape_; }
+
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t watchedCount() const { return watched_.size(); }
+
+  // How close shapes count as touching for contacts (world units).
+  static constexpr float kContactOffset = 0.005f;
+
+ private:
+  static constexpr float kCell = 2.0f;
+  static constexpr int kMaxCellsPerCollider = 64;  // bigger ones go to large_
+  static constexpr int kQuietScansBeforeUnwatch = 3;
+  static constexpr int kResolveIterations = 8;
+
+  struct ContactKey {
+    uint64_t low, high;  // instance ids, ordered
+    auto operator<=>(const ContactKey&) const = default;
+  };
+  struct Contact {
+    ContactKey key;
+    Ref<Collider> bodyCollider, other;
+    Vector3 point, normal;  // normal points from `other` towards `bodyCollider`
+  };
+  struct TriggerStay {
+    uint64_t receiverId, otherId;
+    Ref<Collider> receiver, other;
+  };
+
+  static int64_t Key(int x, int y, int z) {
+    return (static_cast<int64_t>(x & 0x1fffff) << 42) | (static_cast<int64_t>(y & 0x1fffff) << 21) |
+           static_cast<int64_t>(z & 0x1fffff);
+  }
+  static int CellOf(float v);
+  // Brings one collider up to date; true when its shape changed.
+  bool Refresh(Collider* c);
+  void Place(Collider* c);
+  void RemoveFromGrid(Collider* c);
+  void Watch(Collider* c);
+  void Unwatch(Collider* c);
+  static Rigidbody* FindBody(const Collider* c, const Rigidbody* ignore = nullptr);
+  void ReattachBodies(Rigidbody* b);
+  void MoveBody(Rigidbody* body, const std::vector<Collider*>& solids, float dt);
+  void CollectContacts(Rigidbody* body, const std::vector<Collider*>& solids, std::vector<Contact>& out);
+  void CollectTriggerStays(std::vector<TriggerStay>& out);
+  void Report(std::vector<TriggerStay>& stays, std::vector<Contact>& contacts);
+
+  std::vector<Collider*> colliders_;
+  std::vector<Collider*> watched_;
+  std::vector<Rigidbody*> bodies_;
+  std::unordered_map<int64_t, std::vector<Collider*>> grid_;
+  std::vector<Collider*> large_;
+  Aabb gridBounds_{};
+  bool gridBoundsValid_ = false;
+  uint32_t stamp_ = 0;
+  int64_t scannedFrame_ = -1, scannedStep_ = -1;
+  std::vector<ContactKey> contacts_;  // sorted; solid contacts of the last step
+};
+
+template <class F>
+void PhysicsWorld::ForEachCandidate(const Aabb& box, F&& f) {
+  ++stamp_;
+  for (Collider* c : large_)
+    if (c->cachedBounds_.Overlaps(box)) {
+      c->queryStamp_ = stamp_;
+      f(c);
+    }
+  const int x0 = CellOf(box.min.x), x1 = CellOf(box.max.x);
+  const int y0 = CellOf(box.min.y), y1 = CellOf(box.max.y);
+  const int z0 = CellOf(box.min.z), z1 = CellOf(box.max.z);
+  const int64_t cells = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
+  if (cells > static_cast<int64_t>(grid_.size())) {
+    // A box wider than the filled part of the grid: walk the colliders instead.
+    for (Collider* c : colliders_)
+      if (c->queryStamp_ != stamp_ && c->cachedBounds_.Overlaps(box)) {
+        c->queryStamp_ = stamp_;
+        f(c);
+      }
+    return;
+  }
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y)
+      for (int z = z0; z <= z1; ++z) {
+        auto it = grid_.find(Key(x, y, z));
+        if (it == grid_.end()) continue;
+        for (Collider* c : it->second) {
+          if (c->queryStamp_ == stamp_) continue;
+          c->queryStamp_ = stamp_;
+          if (c->cachedBounds_.Overlaps(box)) f(c);
+        }
+      }
+}
+
+}  // namespace bp
