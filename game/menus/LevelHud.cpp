@@ -1,0 +1,232 @@
+// Sections: templates · the pause menu · the practice bar · the rest.
+
+#include "game/menus/LevelHud.h"
+
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/synth/Drums.h"
+#include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SynthInstrument.h"
+#include "engine/core/World.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/cameras/CameraRaiser.h"
+#include "game/content/AvatarRig.h"
+#include "game/content/Palette.h"
+#include "game/editor/PathViewer.h"
+#include "game/menus/UiKit.h"
+#include "game/player/CheckpointScript.h"
+#include "game/player/PauseButtonScript.h"
+#include "game/player/PauseMenuManager.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/PracticeButtons.h"
+#include "game/runtime/AmbientScripts.h"
+
+namespace beatpath {
+
+using bp::GameObject;
+using bp::RectLayout;
+
+// ------------------------------------------------------------ templates
+
+namespace {
+
+std::shared_ptr<bp::AudioClip> PracticeSong() {
+  static std::shared_ptr<bp::AudioClip> clip = [] {
+    namespace synth = bp::synth;
+    synth::Song song("Practice Loop", 120);
+    const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick), {.gain = 0.5f});
+    const int hat = song.AddTrack("hat", std::make_shared<synth::Drum>(synth::DrumKind::HiHat), {.gain = 0.25f});
+    const int pad = song.AddTrack("pad", std::make_shared<synth::SynthInstrument>(synth::SynthPatch::Pad()),
+                                  {.gain = 0.45f});
+    const int pluck = song.AddTrack("pluck", std::make_shared<synth::SynthInstrument>(synth::SynthPatch::Pluck()),
+                                    {.gain = 0.35f});
+    song.Place(kick, "x... .... x... ....", song.Bar(0), {.repeats = 8});
+    song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = 8});
+    song.Place(pad, "C3 - - - - - - - | A2 - - - - - - -", song.Bar(0), {.repeats = 4});
+    song.Place(pluck, "C4 E4 G4 E4 C4 E4 G4 B4 | A3 C4 E4 C4 A3 C4 E4 G4", song.Bar(0), {.repeats = 4});
+    return song.Render(22050);
+  }();
+  return clip;
+}
+
+}  // namespace
+
+GameObject* PracticeMusicTemplate() {
+  static bp::Ref<GameObject> made;
+  if (made) return made.get();
+  GameObject* go = bp::World::Current().CreateTemplate("Practice Music");
+  go->SetTag("EternalMusic");
+  auto* source = go->AddComponent<bp::AudioSource>();
+  source->SetClip(PracticeSong());
+  source->SetLoop(true);
+  source->SetVolume(0.8f);
+  go->AddComponent<EternalMusic>();
+  made = go;
+  return go;
+}
+
+GameObject* CheckpointTemplate() {
+  static bp::Ref<GameObject> made;
+  if (made) return made.get();
+  GameObject* go = bp::World::Current().CreateTemplate("Checkpoint");
+  go->SetTag(CheckpointScript::kTag);
+  go->AddComponent<CheckpointScript>();
+  GameObject* look = bp::World::Current().CreateGameObject("Marker", go->transform());
+  look->transform()->SetLocalScale({0.45f, 0.8f, 0.45f});
+  look->AddComponent<bp::MeshRenderer>(bp::Mesh::Octahedron(),
+                                       Palette::Glow("Checkpoint Glow", bp::Color{0.3f, 1.0f, 0.5f, 1}));
+  made = go;
+  return go;
+}
+
+// ------------------------------------------------------------ the pause menu
+
+namespace {
+
+RectLayout Centered(float x, float y, float w, float h) {
+  return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}};
+}
+
+void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu) {
+  GameObject* panel = ui::Panel("Pause Menu", canvas, Centered(0, 0, 900, 860));
+  menu->uiObject = panel;
+  hud.pausePanel = panel;
+  ui::Label("Title", panel, "Paused", 84, RectLayout{.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
+                                                      .anchoredPosition = {0, -40}, .sizeDelta = {0, 110}},
+            true);
+
+  bp::Ref<PauseMenuManager> m = menu;
+  hud.resumeButton = ui::Button("Resume Button", panel, "Resume", Centered(0, 210, 640, 120), [m] {
+                       if (m) m->Resume(true);
+                     })->gameObject();
+  bp::Button* practice = ui::Button("Practice Button", panel, PauseMenuManager::kPracticeLabel,
+                                    Centered(0, 70, 640, 120), [m] {
+                                      if (m) m->PracticeButton();
+                                    });
+  hud.practiceButton = practice->gameObject();
+  menu->practiceButtonText = practice->gameObject()->GetComponentInChildren<bp::Text>(true);
+  hud.quitButton = ui::Button("Menu Button", panel, "Menu", Centered(0, -70, 640, 120), [m] {
+                     if (m) m->QuitToMenu();
+                   })->gameObject();
+
+  GameObject* toggleObject = ui::Node("Path Toggle", panel, Centered(-130, -200, 380, 90));
+  auto* toggle = toggleObject->AddComponent<bp::Toggle>();
+  toggle->checkColor = ui::kAccent;
+  ui::Label("Label", toggleObject, "Path", 48,
+            RectLayout{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {40, 0}, .sizeDelta = {-80, 0}});
+  menu->pathToggle = toggle;
+  hud.pathToggle = toggleObject;
+
+  ui::Label("Sound Symbol", panel, "Volume", 40, Centered(-250, -320, 220, 80), true);
+  GameObject* sliderObject = ui::Node("Slider", panel, Centered(110, -320, 460, 70));
+  auto* slider = sliderObject->AddComponent<bp::Slider>();
+  slider->fillColor = ui::kAccent;
+  menu->volumeSlider = slider;
+  hud.volumeSlider = sliderObject;
+
+  panel->SetActive(false);
+}
+
+// ------------------------------------------------------------ the practice bar
+
+void BuildPracticeBar(LevelHud& hud, GameObject* group, GameObject* canvas) {
+  auto* bar = canvas->AddComponent<PracticeButtonScript>();
+  GameObject* holder = ui::Node("Practice Bar", group, RectLayout{.anchorMin = {0, 0}, .anchorMax = {1, 0},
+                                                                  .pivot = {0.5f, 0}, .sizeDelta = {0, 200}});
+  bar->holder = holder;
+  hud.practiceBar = bar;
+
+  auto button = [&](const char* name, const char* label, const char* function, RectLayout layout) {
+    bp::Button* b = ui::Button(name, holder, label, layout, {}, 40);
+    auto* individual = b->gameObject()->AddComponent<PracticeButtonIndividual>();
+    individual->pb = bar;
+    individual->function = function;
+    return b->gameObject();
+  };
+  hud.createCheckpointButton =
+      button("Checkpoint Button", "Checkpoint (Z)", "create",
+             RectLayout{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = {40, 40},
+                        .sizeDelta = {380, 140}});
+  hud.deleteCheckpointButton =
+      button("Delete Checkpoint Button", "Remove (X)", "delete",
+             RectLayout{.anchorMin = {1, 0}, .anchorMax = {1, 0}, .pivot = {1, 0}, .anchoredPosition = {-40, 40},
+                        .sizeDelta = {380, 140}});
+  holder->SetActive(false);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the rest
+
+LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
+  bp::World& world = bp::World::Current();
+  LevelHud hud;
+
+  GameObject* managerObject = world.CreateGameObject("Pause Menu Manager");
+  auto* menu = managerObject->AddComponent<PauseMenuManager>();
+  menu->pathFollower = rig.follower;
+  menu->eternalMusicObject = PracticeMusicTemplate();
+  menu->publisherRestrictions = options.publisherRestrictions;
+  hud.menu = menu;
+  if (rig.player) rig.player->checkpoint = CheckpointTemplate();
+
+  GameObject* canvas = ui::Canvas("Level UI", 10);
+  GameObject* group = ui::Node("Android Only", canvas, RectLayout{});
+  group->GetComponent<bp::RectTransform>()->Stretch();
+  menu->androidOnly = group;
+
+  GameObject* pause = ui::Node(PauseButtonScript::kButtonName, group,
+                               RectLayout{.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1},
+                                          .anchoredPosition = {-40, -40}, .sizeDelta = {150, 150}});
+  auto* face = pause->AddComponent<bp::Image>();
+  face->color = ui::kPanel;
+  face->cornerRadius = 40;
+  for (float x : {-22.0f, 22.0f}) {
+    GameObject* stripe = ui::Node("Stripe", pause, RectLayout{.anchoredPosition = {x, 0}, .sizeDelta = {24, 72}});
+    auto* image = stripe->AddComponent<bp::Image>();
+    image->color = ui::kTextColor;
+    image->cornerRadius = 6;
+    image->raycastTarget = false;
+  }
+  pause->AddComponent<PauseButtonScript>();
+  hud.pauseButton = pause;
+
+  BuildPracticeBar(hud, group, canvas);
+  BuildPausePanel(hud, canvas, menu);
+
+  hud.blackout = ui::Blackout("Blackout");
+  menu->blackoutSquare = hud.blackout;
+
+  if (options.guideLine) {
+    GameObject* viewer = world.CreateGameObject("Path Viewer");
+    viewer->SetTag("PathViewer");
+    auto* line = viewer->AddComponent<bp::LineRenderer>();
+    line->SetPositionCount(PathViewer::kMaxPoints);
+    line->startWidth = 0.35f;
+    line->endWidth = 0.35f;
+    line->startColor = bp::Color{1, 1, 1, 0.15f};
+    line->endColor = bp::Color{1, 1, 1, 0.85f};
+    auto* pathViewer = viewer->AddComponent<PathViewer>();
+    pathViewer->lr = line;
+    if (rig.follower) pathViewer->splinePath = rig.follower->splinePath;
+    menu->pathViewer = viewer;
+    hud.guideLine = pathViewer;
+  }
+
+  if (options.cameraLift && rig.camera && rig.camera->transform()->parent()) {
+    GameObject* cameraRig = rig.camera->transform()->parent()->gameObject();
+    auto* raiser = cameraRig->GetComponent<CameraRaiser>();
+    if (!raiser) raiser = cameraRig->AddComponent<CameraRaiser>();
+    raiser->block = rig.avatar->transform();
+    hud.raiser = raiser;
+  }
+  return hud;
+}
+
+}  // namespace beatpath

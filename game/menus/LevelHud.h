@@ -1,0 +1,51 @@
+// What every play scene adds around the avatar rig: the pause button, the
+// pause menu (resume, practice, menu, path toggle, volume), the practice
+// bar, the black-out fade, the practice music, the checkpoint marker, the
+// guide line and the camera lift.
+//
+//   AvatarRig rig = BuildAvatarRig(options);
+//   ...
+//   LevelHud hud = BuildLevelHud(rig);
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace beatpath {
+
+struct AvatarRig;
+class CameraRaiser;
+class PathViewer;
+class PauseMenuManager;
+class PracticeButtonScript;
+
+struct LevelHudOptions {
+  bool guideLine = true;     // the path view the pause menu's toggle shows
+  bool cameraLift = true;    // a CameraRaiser on the camera's parent
+  bool publisherRestrictions = false;
+};
+
+struct LevelHud {
+  PauseMenuManager* menu = nullptr;
+  PracticeButtonScript* practiceBar = nullptr;
+  bp::GameObject* pauseButton = nullptr;   // named "Pause Button"
+  bp::GameObject* pausePanel = nullptr;    // the menu's uiObject
+  bp::GameObject* practiceButton = nullptr;
+  bp::GameObject* resumeButton = nullptr;
+  bp::GameObject* quitButton = nullptr;
+  bp::GameObject* pathToggle = nullptr;
+  bp::GameObject* volumeSlider = nullptr;
+  bp::GameObject* createCheckpointButton = nullptr;
+  bp::GameObject* deleteCheckpointButton = nullptr;
+  bp::GameObject* blackout = nullptr;
+  PathViewer* guideLine = nullptr;
+  CameraRaiser* raiser = nullptr;
+};
+
+LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options = {});
+
+// The practice music template (tag "EternalMusic"), made once per run.
+bp::GameObject* PracticeMusicTemplate();
+// The checkpoint marker template (tag "Checkpoint"), made once per run.
+bp::GameObject* CheckpointTemplate();
+
+}  // namespace beatpath

@@ -1,0 +1,75 @@
+#include "game/menus/UiKit.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+
+namespace beatpath::ui {
+
+bp::GameObject* Canvas(const std::string& name, int sortingOrder) {
+  bp::GameObject* go = bp::World::Current().CreateGameObject(name);
+  go->AddComponent<bp::RectTransform>();
+  go->AddComponent<bp::Canvas>()->sortingOrder = sortingOrder;
+  return go;
+}
+
+bp::GameObject* Node(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout) {
+  bp::GameObject* go = bp::World::Current().CreateGameObject(name, parent->transform());
+  go->AddComponent<bp::RectTransform>()->Apply(layout);
+  return go;
+}
+
+bp::GameObject* Panel(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout) {
+  bp::GameObject* go = Node(name, parent, layout);
+  auto* image = go->AddComponent<bp::Image>();
+  image->color = kPanel;
+  image->cornerRadius = 36;
+  return go;
+}
+
+bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
+                bool bold) {
+  bp::GameObject* go = bp::World::Current().CreateGameObject(name, parent->transform());
+  go->AddComponent<bp::RectTransform>()->Stretch();
+  auto* label = go->AddComponent<bp::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->bold = bold;
+  label->color = kTextColor;
+  label->raycastTarget = false;
+  return label;
+}
+
+bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
+                const bp::RectLayout& layout, bool bold) {
+  bp::Text* label = Label(name, parent, text, fontSize, bold);
+  label->GetComponent<bp::RectTransform>()->Apply(layout);
+  return label;
+}
+
+bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
+                   const bp::RectLayout& layout, std::function<void()> onClick, float fontSize) {
+  bp::GameObject* go = Node(name, parent, layout);
+  auto* face = go->AddComponent<bp::Image>();
+  face->color = kButtonFace;
+  face->cornerRadius = 28;
+  face->outlineColor = bp::Color{kAccent.r, kAccent.g, kAccent.b, 0.85f};
+  face->outlineWidth = 4;
+  auto* button = go->AddComponent<bp::Button>();
+  if (onClick) button->onClick.AddListener(std::move(onClick));
+  Label("Text", go, label, fontSize, true);
+  return button;
+}
+
+bp::GameObject* Blackout(const std::string& name) {
+  bp::GameObject* canvas = Canvas(name + " Canvas", 1000);
+  bp::GameObject* go = bp::World::Current().CreateGameObject(name, canvas->transform());
+  go->AddComponent<bp::RectTransform>()->Stretch();
+  auto* image = go->AddComponent<bp::Image>();
+  image->color = bp::Color{0, 0, 0, 0};
+  go->SetActive(false);
+  return go;
+}
+
+}  // namespace beatpath::ui
