@@ -134,10 +134,9 @@ void Edges(GameObject* root, Vector3 size) {
 
 // ------------------------------------------------------------ solid blocks
 
-GameObject* SolidBlock(const char* name, Vector3 size, Vector3 center) {
-  GameObject* go = Root(name, "Wall", kGroundLayer);
+GameObject* SolidBlock(const char* name, Vector3 size) {
   // The block's own position is its centre: the wall rule measures from it.
-  go->transform()->SetLocalPosition(center);
+  GameObject* go = Root(name, "Wall", kGroundLayer);
   Part(go, "Body", Mesh::Cube(), Mats().blockBody, {0, 0, 0}, size);
   Edges(go, size);
   Box(go, {0, 0, 0}, size, false);
@@ -358,10 +357,10 @@ GameObject* EffectSphereTemplate() {
 GameObject* MakeItemTemplate(ItemKind kind) {
   using K = ItemKind;
   switch (kind) {
-    case K::Block: return SolidBlock("Block", {1, 1, 1}, {0, 0, 0});
-    case K::Slab: return SolidBlock("Slab", {1, 0.5f, 1}, {0, -0.25f, 0});
-    case K::LongBlock: return SolidBlock("Long Block", {1, 1, 3}, {0, 0, 0});
-    case K::Pillar: return SolidBlock("Pillar", {1, 3, 1}, {0, 0, 0});
+    case K::Block: return SolidBlock("Block", {1, 1, 1});
+    case K::Slab: return SolidBlock("Slab", {1, 0.5f, 1});
+    case K::LongBlock: return SolidBlock("Long Block", {1, 1, 3});
+    case K::TallWall: return SolidBlock("Tall Wall", {1, 4, 3});
     case K::Spike: return SpikeHazard("Spike", 1.0f);
     case K::SmallSpike: return SpikeHazard("Small Spike", 0.5f);
     case K::Sawblade: return SawHazard();
@@ -443,7 +442,7 @@ const std::vector<CatalogueEntry>& BuiltinCatalogueEntries() {
       {K::DecoSpikeBall, "Deco Spike Ball"},    // 29
       {K::Finish, "Finish"},                    // 30
       {K::ColorChanger, "Color Changer"},       // 31
-      {K::Pillar, "Pillar"},                    // 32
+      {K::TallWall, "Tall Wall"},               // 32
   };
   return entries;
 }
@@ -483,7 +482,7 @@ const std::vector<CatalogueEntry>& EditorCatalogueEntries() {
       {K::SpeedFast, "Speed 15.6"},             // 29
       {K::Finish, "Finish"},                    // 30
       {K::ColorChangerEditor, "Color Changer"}, // 31
-      {K::Pillar, "Pillar"},                    // 32
+      {K::TallWall, "Tall Wall"},               // 32
   };
   return entries;
 }

@@ -17,7 +17,7 @@ using TemplateList = std::vector<bp::Ref<bp::GameObject>>;
 
 // The kinds of object both catalogues are made of.
 enum class ItemKind {
-  Block, Slab, LongBlock, Pillar,
+  Block, Slab, LongBlock, TallWall,
   Spike, SmallSpike, Sawblade, SpikeBall,
   Pad, SmallPad, GravityPad,
   Orb, SmallOrb, GravityOrb, ReverseOrb, SlamOrb,

@@ -49,7 +49,7 @@ enum Item : int {
   kReverseOrb = 13, kSlamOrb = 14, kCubePortal = 15, kRocketPortal = 16, kWavePortal = 17,
   kHedronPortal = 18, kUfoPortal = 19, kSmallPortal = 20, kNormalSizePortal = 21,
   kGravityFlipPortal = 22, kGravityNormalPortal = 23, kPulser = 24, kSpeed1 = 25, kSpeed2 = 26,
-  kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kPillar = 32,
+  kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kTallWall = 32,
 };
 
 struct Row {
@@ -59,8 +59,9 @@ struct Row {
 std::vector<Row> SandboxRows() {
   std::vector<Row> r;
   auto add = [&](int index, int x, int y = 0, int z = 0, int angle = 0) { r.push_back({index, x, y, z, angle}); };
+  // Long blocks (3 units along the path) end to end.
   auto run = [&](int index, int from, int to, int y, int z = 0) {
-    for (int x = from; x <= to; ++x) add(index, x, y, z);
+    for (int x = from; x <= to; x += 3) add(index, x, y, z);
   };
 
   // Cube: spikes, a slab, a step, pads and orbs.
@@ -92,8 +93,8 @@ std::vector<Row> SandboxRows() {
   // Rocket.
   add(kColorChanger, 128, 16, 0, -120);
   add(kRocketPortal, 130);
-  add(kPillar, 140, 1);
-  add(kPillar, 148, 6);
+  add(kTallWall, 140, 1);
+  add(kTallWall, 148, 7);
   add(kSpike, 150, 4, 0, 180);
   // Wave.
   add(kWavePortal, 160, 2);
@@ -108,11 +109,9 @@ std::vector<Row> SandboxRows() {
   add(kColorChanger, 214, 15, 0, -280);
   add(kCubePortal, 216);
   add(kHedronPortal, 220);
-  for (int x = 222; x <= 250; ++x) {
-    add(kPillar, x, 1, -3);
-    add(kPillar, x, 1, 3);
-    add(kLongBlock, x, 4, 0);
-  }
+  run(kTallWall, 222, 250, 1, -3);
+  run(kTallWall, 222, 250, 1, 3);
+  run(kLongBlock, 222, 250, 4);
   add(kSpike, 236);
   add(kCubePortal, 252);
   // Size, speed and gravity portals.
@@ -242,7 +241,7 @@ void BuildSandbox() {
   GameObject* generatorObject = world.CreateGameObject("World Generator");
   auto* generator = generatorObject->AddComponent<WorldGenerator>();
   generator->itemTemplates = BuiltinCatalogue();
-  generator->renderDistance = 45.0f;
+  generator->renderDistance = 36.0f;
   generator->pathFollower = rig.follower;
 
   // The black-out square is drawn by a camera of its own over every other

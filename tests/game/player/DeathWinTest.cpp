@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/player/TriggerScripts.h"
 #include "tests/game/player/PlayerWorld.h"
 
@@ -164,6 +165,7 @@ void RegisterTestLevel() {
     bp::GameObject* menu = bp::World::Current().CreateGameObject("Pause Menu");
     auto* pause = menu->AddComponent<PauseMenuManager>();
     bp::GameObject* square = bp::World::Current().CreateGameObject("Blackout");
+    square->AddComponent<bp::SpriteRenderer>()->color = bp::Color{0, 0, 0, 0};
     square->SetActive(false);
     pause->blackoutSquare = square;
   });
@@ -206,13 +208,15 @@ TEST(PlayerDeath, WinStartsTheBlackoutAfterFourSeconds) {
   bp::Ref<bp::GameObject> musicRef = music;
   for (int i = 0; i < 10; ++i) engine.RunFixedStepFrame();
   gScenePlayer->Win();
-  auto* pause = bp::World::Current().FindObjectOfType<PauseMenuManager>();
+  bp::Ref<PauseMenuManager> pause = bp::World::Current().FindObjectOfType<PauseMenuManager>();
   for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
   EXPECT_FALSE(musicRef) << "the win effect ends the practice music";
   for (int i = 0; i < 230; ++i) engine.RunFrame(1.0f / 60.0f);  // 3.88 s
   EXPECT_FALSE(pause->blackoutSquare->activeSelf());
   for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f / 60.0f);
+  ASSERT_TRUE(pause);
   EXPECT_TRUE(pause->blackoutSquare->activeSelf());
+  EXPECT_LT(pause->blackoutSquare->GetComponent<bp::SpriteRenderer>()->color.a, 1.0f) << "the fade takes a second";
 }
 
 TEST(PlayerDeath, ResultLineWhileRunning) {
