@@ -38,6 +38,8 @@ struct Materials {
   std::shared_ptr<bp::Material> blockEdge = Palette::Glow("Block Edge", Palette::kBlockEdge);
   std::shared_ptr<bp::Material> hazardBody = Palette::Lit("Hazard", Palette::kHazardBody, 0.2f);
   std::shared_ptr<bp::Material> hazardGlow = Palette::Glow("Hazard Glow", Palette::kHazardGlow);
+  std::shared_ptr<bp::Material> hazardHalo =
+      bp::Material::Create(bp::ShaderKind::Additive, Color{1.0f, 0.1f, 0.08f, 0.55f}, "Hazard Halo");
   std::shared_ptr<bp::Material> finish = Palette::Glow("Finish", Palette::kFinish);
   std::shared_ptr<bp::Material> deco = Palette::Lit("Decoration", Color{0.55f, 0.6f, 0.75f, 1}, 0.1f);
   std::shared_ptr<bp::Material> effectSphere =
@@ -150,7 +152,8 @@ GameObject* SpikeHazard(const char* name, float height) {
   auto& m = Mats();
   const float base = -0.5f;
   Part(go, "Spike", Mesh::Spike(), m.hazardBody, {0, base + height * 0.5f, 0}, {0.8f, height, 0.8f});
-  Part(go, "Glow", Mesh::Spike(), m.hazardGlow, {0, base + height * 0.5f - 0.02f, 0}, {0.9f, height * 0.9f, 0.9f});
+  // A red halo around the white body.
+  Part(go, "Glow", Mesh::Spike(), m.hazardHalo, {0, base + height * 0.5f - 0.03f, 0}, {0.95f, height * 1.06f, 0.95f});
   // A forgiving core: the tip kills, the flanks near the base do not.
   Box(go, {0, base + height * 0.4f, 0}, {0.3f, height * 0.6f, 0.3f}, false);
   return go;
@@ -158,9 +161,12 @@ GameObject* SpikeHazard(const char* name, float height) {
 
 GameObject* SawHazard() {
   GameObject* go = Root("Sawblade", "Hazard", kHazardLayer);
-  GameObject* blade = Part(go, "Blade", Mesh::Sawblade(), Mats().hazardBody, {0, 0, 0}, {1.6f, 1.6f, 1.6f});
+  // The disc faces the track's right, where the camera stands.
+  GameObject* blade =
+      Part(go, "Blade", Mesh::Sawblade(), Mats().hazardBody, {0, 0, 0}, {1.6f, 1.6f, 1.6f}, {0, 90, 0});
   blade->AddComponent<SawbladeScript>();
-  Part(blade, "Hub", Mesh::Disc(), Mats().hazardGlow, {0, 0, -0.06f}, {0.35f, 0.35f, 0.35f}, {-90, 0, 0});
+  Part(blade, "Hub", Mesh::Disc(), Mats().hazardGlow, {0, 0, -0.08f}, {0.35f, 0.35f, 0.35f}, {-90, 0, 0});
+  Part(blade, "Rim", Mesh::Ring(), Mats().hazardGlow, {0, 0, 0}, {1.02f, 1.02f, 1.02f});
   Box(go, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, false);
   return go;
 }
@@ -221,9 +227,10 @@ GameObject* OrbTemplate(const char* name, Color color, float jumpHeight) {
 GameObject* PortalFrame(const char* name, Color color) {
   GameObject* go = Root(name, nullptr, kTriggerLayer);
   auto glow = Palette::Glow(name, color);
-  Part(go, "Ring", Mesh::Ring(), glow, {0, 1.0f, 0}, {1.6f, 3.2f, 1.6f});
+  // Seen face-on from the camera on the track's right.
+  Part(go, "Ring", Mesh::Ring(), glow, {0, 1.0f, 0}, {1.6f, 3.2f, 1.6f}, {0, -90, 0});
   Part(go, "Veil", Mesh::Quad(), bp::Material::Create(bp::ShaderKind::Additive, color * 0.25f, "Veil"),
-       {0, 1.0f, 0}, {1.2f, 2.8f, 1.0f});
+       {0, 1.0f, 0}, {1.2f, 2.8f, 1.0f}, {0, -90, 0});
   Box(go, {0, 1.0f, 0}, {0.6f, 3.0f, 1.2f}, true);
   return go;
 }
@@ -257,7 +264,7 @@ GameObject* GravityPortal(const char* name, float sign, Color color) {
   GameObject* go = PortalFrame(name, color);
   // An arrow showing where gravity will pull.
   Part(go, "Arrow", Mesh::Chevron(), Palette::Glow("Arrow", color), {0, 1.0f, 0}, {0.8f, 0.8f, 0.8f},
-       {0, 0, sign >= 0 ? 90.0f : -90.0f});
+       {0, -90, sign >= 0 ? 90.0f : -90.0f});
   auto* portal = go->AddComponent<PortalScript>();
   portal->portalFunction = PortalFunction::Gravity;
   portal->gravitySign = sign;
@@ -280,6 +287,7 @@ GameObject* SpeedPortal(const char* name, float speed, int arrows) {
   flash->SetTag("WhiteFX");
   flash->transform()->SetLocalPosition({0, 1.0f, 0});
   flash->transform()->SetLocalScale({3.0f, 6.0f, 1.0f});
+  flash->transform()->SetLocalEulerAngles({0, -90, 0});
   flash->AddComponent<bp::MeshRenderer>(Mesh::Quad(), portal->SpdPortalFxMat);
   flash->SetActive(false);
   portal->onHit = flash;
@@ -291,9 +299,9 @@ GameObject* SpeedPortal(const char* name, float speed, int arrows) {
 GameObject* FinishTemplate() {
   GameObject* go = Root("Finish", "Finish", kTriggerLayer);
   auto& m = Mats();
-  Part(go, "Gate", Mesh::MakeFrame(3.0f, 8.0f, 0.25f, 0.25f), m.finish, {0, 3.5f, 0}, {1, 1, 1});
+  Part(go, "Gate", Mesh::MakeFrame(3.0f, 8.0f, 0.25f, 0.25f), m.finish, {0, 3.5f, 0}, {1, 1, 1}, {0, -90, 0});
   Part(go, "Glow", Mesh::Quad(), bp::Material::Create(bp::ShaderKind::Additive, Color{1, 1, 0.7f, 0.35f}, "Gate"),
-       {0, 3.5f, 0}, {2.6f, 7.6f, 1});
+       {0, 3.5f, 0}, {2.6f, 7.6f, 1}, {0, -90, 0});
   // Tall and wide, so the avatar wins at any height or offset.
   Box(go, {0, 10.0f, 0}, {1.0f, 60.0f, 40.0f}, true);
   auto* finish = go->AddComponent<FinishScript>();
@@ -321,7 +329,7 @@ GameObject* ColorChangerTemplate(bool editor) {
 
 GameObject* DecoSaw() {
   GameObject* go = Root("Deco Sawblade", nullptr, kDecorLayer);
-  GameObject* blade = Part(go, "Blade", Mesh::Sawblade(), Mats().deco, {0, 0, 0}, {2.5f, 2.5f, 2.5f});
+  GameObject* blade = Part(go, "Blade", Mesh::Sawblade(), Mats().deco, {0, 0, 0}, {2.5f, 2.5f, 2.5f}, {0, 90, 0});
   blade->AddComponent<SawbladeScript>();
   return go;
 }

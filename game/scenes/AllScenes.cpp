@@ -30,6 +30,12 @@
 #include "game/scenes/ShowcaseScene.h"
 #define BEATPATH_HAS_SHOWCASE 1
 #endif
+#if __has_include("game/player/RunResult.h")
+#include "engine/core/World.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/RunResult.h"
+#define BEATPATH_HAS_PLAYER 1
+#endif
 #if __has_include("game/scenes/SandboxScene.h")
 #include "game/scenes/SandboxScene.h"
 #define BEATPATH_HAS_SANDBOX 1
@@ -39,6 +45,10 @@ namespace beatpath {
 
 void AddGameSystems(bp::Engine& engine, bool headless) {
   (void)headless;
+#ifdef BEATPATH_HAS_PHYSICS
+  // Bodies, contacts and trigger volumes of the play scenes.
+  engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
+#endif
 #ifdef BEATPATH_HAS_UI
   // Widgets run headless too (tests click through them).
   engine.AddSystem(std::make_unique<bp::UISystem>());
@@ -89,6 +99,11 @@ std::string FirstSceneName() {
 }
 
 std::string RunResultLine() {
+#ifdef BEATPATH_HAS_PLAYER
+  // A level: how the run ended ("result: won|dead|running distance=D").
+  if (player::RunIsOver() || (bp::World::HasCurrent() && bp::World::Current().FindObjectOfType<PlayerScript>(true)))
+    return player::RunResultLine();
+#endif
   char buf[160];
   std::snprintf(buf, sizeof buf, "result: ran scene=\"%s\" frames=%lld steps=%lld time=%.2f",
                 bp::SceneManager::activeSceneName().c_str(), static_cast<long long>(bp::Time::frameCount()),
@@ -96,6 +111,12 @@ std::string RunResultLine() {
   return buf;
 }
 
-bool RunIsOver() { return false; }
+bool RunIsOver() {
+#ifdef BEATPATH_HAS_PLAYER
+  return player::RunIsOver();
+#else
+  return false;
+#endif
+}
 
 }  // namespace beatpath
