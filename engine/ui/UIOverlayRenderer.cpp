@@ -17,7 +17,14 @@ void ImGui_ImplOpenGL3_RenderDrawData(ImDrawData* draw_data);
 namespace bp {
 
 std::unique_ptr<UIOverlayRenderer> UIOverlayRenderer::Create(bool gles) {
-  if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
+  // The backend is built for desktop OpenGL (it sets the polygon mode, which
+  // OpenGL ES lacks); on an ES context the UI is laid out and works but is
+  // not drawn, rather than stopping the game.
+  if (gles) {
+    Log::Write("UI overlay: OpenGL ES contexts are not supported; the UI is not drawn");
+    return nullptr;
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
     Log::Write("UI overlay: the OpenGL backend did not start");
     return nullptr;
   }
