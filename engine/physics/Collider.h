@@ -55,8 +55,9 @@ class Collider : public Behaviour {
   int cellMin_[3] = {0, 0, 0}, cellMax_[3] = {-1, -1, -1};
   bool inLargeList_ = false;
   bool registered_ = false;
-  bool watched_ = false;
-  int quietScans_ = 0;  // full scans since it last moved
+  bool inRecent_ = false;      // checked for shape edits at every query for a while
+  bool inBodyList_ = false;    // rides with a body
+  int64_t recentUntil_ = 0;    // the check count it stays recent until
   uint32_t queryStamp_ = 0;
   size_t registryIndex_ = 0;
   Rigidbody* body_ = nullptr;

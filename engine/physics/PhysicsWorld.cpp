@@ -29,37 +29,42 @@ void PhysicsWorld::Register(Collider* c) {
   c->cellMin_[0] = 0;
   c->cellMax_[0] = -1;
   c->inLargeList_ = false;
-  c->quietScans_ = 0;
+  c->transform()->SetWatched(true);
   Refresh(c);
-  Watch(c);
+  MakeRecent(c);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
   if (!c->registered_) return;
   c->registered_ = false;
   RemoveFromGrid(c);
-  Unwatch(c);
+  if (c->inRecent_) {
+    recent_.erase(std::find(recent_.begin(), recent_.end(), c));
+    c->inRecent_ = false;
+  }
+  SetBody(c, nullptr);
   Collider* last = colliders_.back();
   colliders_[c->registryIndex_] = last;
   last->registryIndex_ = c->registryIndex_;
   colliders_.pop_back();
-  c->body_ = nullptr;
+  // The transform stays watched: another collider may share it, and a stale
+  // entry in the changed list only costs a look.
 }
 
-void PhysicsWorld::Watch(Collider* c) {
-  if (c->watched_) return;
-  c->watched_ = true;
-  watched_.push_back(c);
+void PhysicsWorld::MakeRecent(Collider* c) {
+  c->recentUntil_ = checks_ + kRecentChecks;
+  if (c->inRecent_) return;
+  c->inRecent_ = true;
+  recent_.push_back(c);
 }
 
-void PhysicsWorld::Unwatch(Collider* c) {
-  if (!c->watched_) return;
-  c->watched_ = false;
-  auto it = std::find(watched_.begin(), watched_.end(), c);
-  if (it != watched_.end()) {
-    *it = watched_.back();
-    watched_.pop_back();
-  }
+void PhysicsWorld::SetBody(Collider* c, Rigidbody* body) {
+  c->body_ = body;
+  const bool rides = body != nullptr;
+  if (rides == c->inBodyList_) return;
+  c->inBodyList_ = rides;
+  if (rides) bodyColliders_.push_back(c);
+  else bodyColliders_.erase(std::find(bodyColliders_.begin(), bodyColliders_.end(), c));
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider* c, const Rigidbody* ignore) {
@@ -82,13 +87,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody* b) {
 
 // Bodies come and go rarely; every collider looks for its body again.
 void PhysicsWorld::ReattachBodies(Rigidbody* leaving) {
-  for (Collider* c : colliders_) {
-    Rigidbody* body = FindBody(c, leaving);
-    if (body == c->body_) continue;
-    c->body_ = body;
-    c->quietScans_ = 0;
-    Watch(c);
-  }
+  for (Collider* c : colliders_) SetBody(c, FindBody(c, leaving));
 }
 
 // ---------------------------------------------------------------- keeping shapes current
@@ -116,7 +115,7 @@ bool PhysicsWorld::Refresh(Collider* c) {
     signature = (signature ^ reinterpret_cast<uintptr_t>(p)) * 1099511628211ull;
   if (signature != c->chainSignature_) {
     c->chainSignature_ = signature;
-    c->body_ = FindBody(c);
+    SetBody(c, FindBody(c));
   }
   c->cachedShape_ = c->ComputeShape();
   c->cachedBounds_ = c->cachedShape_.bounds();
@@ -125,25 +124,35 @@ bool PhysicsWorld::Refresh(Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  scannedFrame_ = Time::frameCount();
-  scannedStep_ = Time::fixedStepCount();
-  for (Collider* c : colliders_) {
-    if (Refresh(c)) c->quietScans_ = 0;
-    else if (c->quietScans_ < kQuietScansBeforeUnwatch) ++c->quietScans_;
-  }
-  // Rebuild the watched list: bodies' colliders and the recently moved.
-  for (Collider* c : watched_) c->watched_ = false;
-  watched_.clear();
-  for (Collider* c : colliders_)
-    if (c->body_ || c->quietScans_ < kQuietScansBeforeUnwatch) Watch(c);
+  Transform::TakeChangedWatched();
+  for (Collider* c : colliders_) Refresh(c);
 }
 
 void PhysicsWorld::Prepare() {
   if (Time::frameCount() != scannedFrame_ || Time::fixedStepCount() != scannedStep_) {
-    SyncTransforms();
-    return;
+    // A new fixed step or frame: age the recent list and check a slice of the rest.
+    scannedFrame_ = Time::frameCount();
+    scannedStep_ = Time::fixedStepCount();
+    ++checks_;
+    for (size_t i = 0; i < recent_.size();) {
+      Collider* c = recent_[i];
+      if (c->recentUntil_ > checks_) {
+        ++i;
+        continue;
+      }
+      c->inRecent_ = false;
+      recent_[i] = recent_.back();
+      recent_.pop_back();
+    }
+    for (size_t n = 0; n < kRollingSlice && n < colliders_.size(); ++n) {
+      if (rollingCursor_ >= colliders_.size()) rollingCursor_ = 0;
+      Refresh(colliders_[rollingCursor_++]);
+    }
   }
-  for (size_t i = 0; i < watched_.size(); ++i) Refresh(watched_[i]);
+  for (Transform* t : Transform::TakeChangedWatched())
+    for (const auto& component : t->gameObject()->components())
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->registered_ && Refresh(c)) MakeRecent(c);
+  for (Collider* c : recent_) Refresh(c);
 }
 
 // ---------------------------------------------------------------- grid
@@ -304,7 +313,7 @@ void PhysicsWorld::Step(float dt) {
     Rigidbody* body = bodies_[i];
     if (!body->isActiveAndEnabled() || body->isKinematic) continue;
     solids.clear();
-    for (Collider* c : watched_)
+    for (Collider* c : bodyColliders_)
       if (c->body_ == body && !c->isTrigger) solids.push_back(c);
     MoveBody(body, solids, dt);
     CollectContacts(body, solids, contacts);
@@ -321,6 +330,7 @@ void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solid
   Vector3 v = body->velocity;
   // Push out of the deepest overlap first, again until nothing overlaps: a
   // body landing across two blocks leaves both by one push up.
+  const Vector3 motion = p - start;
   for (int iteration = 0; iteration < kResolveIterations && !solids.empty(); ++iteration) {
     float deepest = 1e-6f;
     Vector3 push;
@@ -331,8 +341,12 @@ void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solid
         if (other->isTrigger || other->body_ == body) return;
         Vector3 normal;
         float depth;
-        if (Penetration(shape, other->cachedShape_, normal, depth) && depth > deepest) {
-          deepest = depth;
+        if (!Penetration(shape, other->cachedShape_, normal, depth, motion)) return;
+        // Equal pushes (a body across the seam of two blocks): take the one
+        // against the motion, so a running body is lifted, not shoved along.
+        const bool tie = found && std::fabs(depth - deepest) <= 1e-5f;
+        if ((!tie && depth > deepest) || (tie && Vector3::Dot(normal, motion) < Vector3::Dot(push, motion))) {
+          deepest = std::max(deepest, depth);
           push = normal;
           found = true;
         }
@@ -346,7 +360,7 @@ void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solid
   body->velocity = v;
   if (!(p == start)) {
     t->SetPosition(p);
-    for (Collider* c : watched_)
+    for (Collider* c : bodyColliders_)
       if (c->body_ == body) Refresh(c);
   }
 }
@@ -373,8 +387,8 @@ void PhysicsWorld::CollectContacts(Rigidbody* body, const std::vector<Collider*>
 }
 
 void PhysicsWorld::CollectTriggerStays(std::vector<TriggerStay>& out) {
-  for (Collider* c : watched_) {
-    if (!c->body_ || !c->body_->isActiveAndEnabled()) continue;
+  for (Collider* c : bodyColliders_) {
+    if (!c->body_->isActiveAndEnabled()) continue;
     ForEachCandidate(c->cachedBounds_, [&](Collider* other) {
       if (other == c || other->body_ == c->body_) return;
       if (!c->isTrigger && !other->isTrigger) return;

@@ -3,10 +3,13 @@
 // bounds (the broad phase), and the solid contacts of the last step.
 //
 // Keeping shapes current: each collider caches its world shape with the
-// transform version and shape fields it was built from. The first query or
-// step of every fixed step and frame checks all colliders; the others check
-// only the watched ones (colliders of bodies, and colliders added or moved in
-// the last few checks), so many static colliders cost nothing per query.
+// transform version and shape fields it was built from. Collider transforms
+// are watched, so every query and step refreshes exactly the colliders whose
+// transform (or an ancestor) changed since the last one. Edits of a shape's
+// own fields (centre, size, radius) are caught at once for colliders added in
+// the last few fixed steps or frames (object builders edit right after adding)
+// and otherwise by a rolling check of a slice of colliders per fixed step and
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +52,6 @@ class PhysicsWorld {
   static const Shape& CachedShape(const Collider* c) { return c->cachedShape_; }
 
   size_t colliderCount() const { return colliders_.size(); }
-  size_t watchedCount() const { return watched_.size(); }
 
   // How close shapes count as touching for contacts (world units).
   static constexpr float kContactOffset = 0.005f;
@@ -57,7 +59,8 @@ class PhysicsWorld {
  private:
   static constexpr float kCell = 2.0f;
   static constexpr int kMaxCellsPerCollider = 64;  // bigger ones go to large_
-  static constexpr int kQuietScansBeforeUnwatch = 3;
+  static constexpr int kRecentChecks = 3;         // fixed steps and frames a new collider stays recent
+  static constexpr size_t kRollingSlice = 64;      // colliders checked per fixed step and frame
   static constexpr int kResolveIterations = 8;
 
   struct ContactKey {
@@ -83,8 +86,8 @@ class PhysicsWorld {
   bool Refresh(Collider* c);
   void Place(Collider* c);
   void RemoveFromGrid(Collider* c);
-  void Watch(Collider* c);
-  void Unwatch(Collider* c);
+  void MakeRecent(Collider* c);
+  void SetBody(Collider* c, Rigidbody* body);
   static Rigidbody* FindBody(const Collider* c, const Rigidbody* ignore = nullptr);
   void ReattachBodies(Rigidbody* b);
   void MoveBody(Rigidbody* body, const std::vector<Collider*>& solids, float dt);
@@ -93,7 +96,8 @@ class PhysicsWorld {
   void Report(std::vector<TriggerStay>& stays, std::vector<Contact>& contacts);
 
   std::vector<Collider*> colliders_;
-  std::vector<Collider*> watched_;
+  std::vector<Collider*> recent_;         // added lately; see above
+  std::vector<Collider*> bodyColliders_;  // colliders that ride with a body
   std::vector<Rigidbody*> bodies_;
   std::unordered_map<int64_t, std::vector<Collider*>> grid_;
   std::vector<Collider*> large_;
@@ -101,6 +105,8 @@ class PhysicsWorld {
   bool gridBoundsValid_ = false;
   uint32_t stamp_ = 0;
   int64_t scannedFrame_ = -1, scannedStep_ = -1;
+  int64_t checks_ = 0;  // fixed steps and frames seen
+  size_t rollingCursor_ = 0;
   std::vector<ContactKey> contacts_;  // sorted; solid contacts of the last step
 };
 

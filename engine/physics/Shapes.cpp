@@ -75,9 +75,11 @@ Vector3 Shape::ClosestPoint(Vector3 p) const {
 
 namespace {
 
+constexpr float kTie = 1e-5f;
+
 // Separating-axis test of two boxes; on overlap gives the axis of least
 // penetration (pointing from b to a) and its depth.
-bool BoxBox(const Obb& a, const Obb& b, Vector3* normal, float* depth) {
+bool BoxBox(const Obb& a, const Obb& b, Vector3* normal, float* depth, Vector3 motion) {
   const Vector3 t = a.center - b.center;
   float best = std::numeric_limits<float>::max();
   Vector3 bestAxis;
@@ -93,10 +95,14 @@ bool BoxBox(const Obb& a, const Obb& b, Vector3* normal, float* depth) {
     float dist = Vector3::Dot(t, axis);
     float overlap = ra + rb - std::fabs(dist);
     if (overlap < 0) return false;
-    // Face axes win ties, so resting contacts push straight out of faces.
-    if (overlap < best - 1e-6f) {
-      best = overlap;
-      bestAxis = dist < 0 ? -axis : axis;
+    // Face axes win ties, so resting contacts push straight out of faces;
+    // between equal pushes the one against the motion wins (a body moving
+    // diagonally onto a block's corner lands on it).
+    const Vector3 oriented = dist < 0 ? -axis : axis;
+    if (overlap < best - kTie ||
+        (overlap < best + kTie && Vector3::Dot(oriented, motion) < Vector3::Dot(bestAxis, motion) - 1e-9f)) {
+      best = std::min(best, overlap);
+      bestAxis = oriented;
     }
     return true;
   };
@@ -151,8 +157,8 @@ bool SphereSphere(const Sphere& a, const Sphere& b, Vector3* normal, float* dept
   return true;
 }
 
-bool Contact(const Shape& a, const Shape& b, Vector3* normal, float* depth) {
-  if (!a.isSphere && !b.isSphere) return BoxBox(a.box, b.box, normal, depth);
+bool Contact(const Shape& a, const Shape& b, Vector3* normal, float* depth, Vector3 motion = {}) {
+  if (!a.isSphere && !b.isSphere) return BoxBox(a.box, b.box, normal, depth, motion);
   if (a.isSphere && b.isSphere) return SphereSphere(a.sphere, b.sphere, normal, depth);
   if (a.isSphere) return SphereBox(a.sphere, b.box, normal, depth);
   bool hit = SphereBox(b.sphere, a.box, normal, depth);
@@ -168,8 +174,8 @@ bool Overlap(const Shape& a, const Shape& b, float slop) {
   return depth > slop;
 }
 
-bool Penetration(const Shape& a, const Shape& b, Vector3& normal, float& depth) {
-  return Contact(a, b, &normal, &depth) && depth > 0.0f;
+bool Penetration(const Shape& a, const Shape& b, Vector3& normal, float& depth, Vector3 motion) {
+  return Contact(a, b, &normal, &depth, motion) && depth > 0.0f;
 }
 
 bool RayCast(const Shape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance, Vector3& normal) {

@@ -58,8 +58,9 @@ Obb BoxFromMatrix(const Matrix4x4& localToWorld, const Quaternion& fallback, Vec
 bool Overlap(const Shape& a, const Shape& b, float slop = 1e-5f);
 
 // How far and along which direction `a` must move to leave `b` (smallest
-// push); false when they do not overlap.
-bool Penetration(const Shape& a, const Shape& b, Vector3& normal, float& depth);
+// push); false when they do not overlap. Between equally small pushes the one
+// most against `motion` (how `a` moved into `b`) wins.
+bool Penetration(const Shape& a, const Shape& b, Vector3& normal, float& depth, Vector3 motion = {});
 
 // Distance along a unit direction to the first point of the shape, within
 // maxDistance; a ray starting inside hits at distance 0.
