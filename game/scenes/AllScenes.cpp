@@ -36,6 +36,10 @@
 #include "game/player/RunResult.h"
 #define BEATPATH_HAS_PLAYER 1
 #endif
+#if __has_include("game/scenes/MenuScene.h")
+#include "game/scenes/MenuScene.h"
+#define BEATPATH_HAS_MENU 1
+#endif
 #if __has_include("game/scenes/SandboxScene.h")
 #include "game/scenes/SandboxScene.h"
 #define BEATPATH_HAS_SANDBOX 1
@@ -84,6 +88,10 @@ void RegisterAllScenes() {
   static bool done = false;
   if (done) return;
   done = true;
+#ifdef BEATPATH_HAS_MENU
+  // First in the build order: the game starts in the main menu.
+  RegisterMenuScene();
+#endif
 #ifdef BEATPATH_HAS_SANDBOX
   RegisterSandboxScene();
 #endif
