@@ -168,8 +168,9 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
   bp::World& world = bp::World::Current();
   LevelHud hud;
 
-  GameObject* managerObject = world.CreateGameObject("Pause Menu Manager");
-  auto* menu = managerObject->AddComponent<PauseMenuManager>();
+  // A scene that already made its pause menu manager gets its widgets.
+  auto* menu = world.FindObjectOfType<PauseMenuManager>(true);
+  if (!menu) menu = world.CreateGameObject("Pause Menu Manager")->AddComponent<PauseMenuManager>();
   menu->pathFollower = rig.follower;
   menu->eternalMusicObject = PracticeMusicTemplate();
   menu->publisherRestrictions = options.publisherRestrictions;
@@ -200,6 +201,8 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
   BuildPracticeBar(hud, group, canvas);
   BuildPausePanel(hud, canvas, menu);
 
+  // The black-out is the UI's top canvas, so it also covers the pause menu.
+  if (menu->blackoutSquare && menu->blackoutSquare->activeSelf()) menu->blackoutSquare->SetActive(false);
   hud.blackout = ui::Blackout("Blackout");
   menu->blackoutSquare = hud.blackout;
 

@@ -6,6 +6,8 @@
 //   AvatarRig rig = BuildAvatarRig(options);
 //   ...
 //   LevelHud hud = BuildLevelHud(rig);
+//
+// A PauseMenuManager the scene made already is reused and given the widgets.
 #pragma once
 
 #include "engine/core/GameObject.h"
