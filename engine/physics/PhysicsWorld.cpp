@@ -36,6 +36,7 @@ void PhysicsWorld::Register(Collider* c) {
 
 void PhysicsWorld::Unregister(Collider* c) {
   if (!c->registered_) return;
+  if (colliders_.size() == 1) gridBoundsValid_ = false;  // an emptied world forgets its extent
   c->registered_ = false;
   RemoveFromGrid(c);
   if (c->inRecent_) {
@@ -262,7 +263,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
   for (Collider* c : large_) test(c);
 
   float t0 = 0, t1 = maxDistance;
-  if (gridBoundsValid_ && ClipToBox(gridBounds_.Expanded(kCell), origin, dir, t0, t1)) {
+  if (!gridBoundsValid_ || !ClipToBox(gridBounds_.Expanded(kCell), origin, dir, t0, t1)) {
+    // Misses the filled part of the grid.
+  } else if (const float span = (t1 - t0) / kCell;
+             std::fabs(dir.x) * span + std::fabs(dir.y) * span + std::fabs(dir.z) * span >
+             4.0f * static_cast<float>(grid_.size()) + 64.0f) {
+    // A ray through far more cells than hold anything: test the colliders instead.
+    for (Collider* c : colliders_) test(c);
+  } else {
     // Walk the grid cells along the ray (3D DDA), nearest first.
     Vector3 start = origin + dir * t0;
     int cell[3] = {CellOf(start.x), CellOf(start.y), CellOf(start.z)};

@@ -182,3 +182,16 @@ TEST_F(PhysicsQueries, HugeCollidersAndManySmallOnes) {
   // A box as wide as the world sees everything on its layers.
   EXPECT_EQ(Physics::OverlapBox({450, 2, 0}, {1000, 10, 10}, Quaternion::identity()).size(), 301u);
 }
+
+TEST_F(PhysicsQueries, RaysAcrossAWideEmptyWorld) {
+  // Two blocks very far apart leave almost every cell between them empty.
+  Block({-90000, 0, 0});
+  GameObject* far = Block({90000, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-89000, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), far);
+  EXPECT_NEAR(hit.distance, 178999.5f, 0.1f);
+  EXPECT_FALSE(Physics::Raycast({-89000, 0.6f, 0}, {1, 0, 0}, hit));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, hit, 100000));
+  EXPECT_NEAR(hit.point.x, -89999.5f, 0.1f);
+}

@@ -34,16 +34,10 @@ TEST_F(PhysicsStep, BodiesStopAtFacesTopsAndCeilings) {
       {"slides along the top, sideways part kept", {-0.5f, 3, 0}, {0.5f, -10, 0}, {0, 1, 0}},
   };
   for (const Case& c : cases) {
-    Engine local;
-    local.AddSystem(std::make_unique<PhysicsSystem>());
-    GameObject* block = local.world().CreateGameObject("Block");
-    block->AddComponent<BoxCollider>()->size = {1, 1, 1};
-    GameObject* body = local.world().CreateGameObject("Body");
-    body->transform()->SetPosition(c.start);
-    auto* rb = body->AddComponent<Rigidbody>();
-    body->AddComponent<BoxCollider>();
-    body->AddComponent<VelocityDriver>()->velocity = c.velocity;
-    for (int i = 0; i < 50; ++i) local.RunFixedStepFrame();  // one second
+    GameObject* block = Block({0, 0, 0});
+    GameObject* body = Body(c.start, c.velocity);
+    auto* rb = body->GetComponent<Rigidbody>();
+    Steps(50);  // one second
     const Vector3 p = body->transform()->position();
     EXPECT_NEAR(p.x, c.rest.x, 1e-4f) << c.name;
     EXPECT_NEAR(p.y, c.rest.y, 1e-4f) << c.name;
@@ -56,6 +50,8 @@ TEST_F(PhysicsStep, BodiesStopAtFacesTopsAndCeilings) {
     if (c.velocity.y < 0 && c.velocity.x == 0) {
       EXPECT_EQ(v.y, 0.0f) << c.name;
     }
+    world().DestroyImmediate(block);
+    world().DestroyImmediate(body);
   }
 }
 
