@@ -21,7 +21,6 @@ void Collider::OnEnable() { PhysicsWorld::Get().Register(this); }
 void Collider::OnDisable() { PhysicsWorld::Get().Unregister(this); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (registered_) return body_;
   for (Transform* t = transform(); t; t = t->parent())
     if (auto* body = t->gameObject()->GetComponent<Rigidbody>(); body && body->enabled()) return body;
   return nullptr;

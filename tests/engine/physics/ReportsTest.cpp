@@ -133,3 +133,19 @@ TEST_F(PhysicsReports, RunningIntoAWallFromTheCarrierReportsTheContact) {
   EXPECT_NEAR(bodyLog->lastEnter.normal.x, -1.0f, 1e-4f);
   EXPECT_NEAR(body->transform()->position().x, 4.0f, 1e-4f) << "held at the wall's face";
 }
+
+TEST_F(PhysicsReports, TwoBodiesMeetingIsOneContactForEachSide) {
+  GameObject* left = Body({-2, 0, 0}, {5, 0, 0});
+  left->name = "Left";
+  GameObject* right = Body({2, 0, 0}, {-5, 0, 0});
+  right->name = "Right";
+  auto* leftLog = left->AddComponent<ContactLog>();
+  auto* rightLog = right->AddComponent<ContactLog>();
+  Steps(30);
+  EXPECT_EQ(leftLog->enters, 1);
+  EXPECT_EQ(rightLog->enters, 1);
+  EXPECT_EQ(leftLog->lastEnter.rigidbody, right->GetComponent<Rigidbody>());
+  EXPECT_EQ(rightLog->lastEnter.gameObject, left);
+  const float gap = right->transform()->position().x - left->transform()->position().x;
+  EXPECT_GE(gap, 1.0f - 1e-4f) << "they do not pass into each other";
+}

@@ -138,3 +138,37 @@ TEST_F(PhysicsStep, ChildCollidersMoveAndResolveWithTheirBody) {
   EXPECT_NEAR(child->transform()->position().y, 0.625f, 1e-4f);
   EXPECT_NEAR(body->transform()->position().y, 1.625f, 1e-4f);
 }
+
+TEST_F(PhysicsStep, SphereBodiesAndBodiesAddedLater) {
+  Block({0, 0, 0}, {10, 1, 10});
+  // A sphere body: rests with its centre one radius above the top.
+  GameObject* ball = world().CreateGameObject("Ball");
+  ball->transform()->SetPosition({2, 3, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.25f;
+  ball->AddComponent<VelocityDriver>()->velocity = {0, -10, 0};
+  Steps(5);
+  EXPECT_NEAR(ball->transform()->position().y, 3.0f, 1e-6f) << "no body yet: it does not move";
+  ball->AddComponent<Rigidbody>();  // after the collider
+  Steps(40);
+  EXPECT_NEAR(ball->transform()->position().y, 0.75f, 1e-4f);
+
+  // A static block moved under a body rides with it from then on.
+  GameObject* body = Body({-3, 5, 0}, {0, -10, 0});
+  GameObject* skirt = Block({-3, 3, 0}, {0.5f, 0.5f, 0.5f});
+  skirt->transform()->SetParent(body->transform());
+  EXPECT_EQ(skirt->GetComponent<BoxCollider>()->attachedRigidbody(), body->GetComponent<Rigidbody>());
+  Steps(40);
+  EXPECT_NEAR(skirt->transform()->position().y, 0.75f, 1e-4f) << "the lowest collider stands on the floor";
+  EXPECT_NEAR(body->transform()->position().y, 2.75f, 1e-4f);
+}
+
+TEST_F(PhysicsStep, EditsToAColliderLongAfterAddingItAreSeen) {
+  GameObject* block = Block({0, 0, 0});
+  Steps(20);
+  block->GetComponent<BoxCollider>()->size = {6, 1, 1};
+  Steps(1);
+  EXPECT_TRUE(Physics::CheckBox({2.8f, 0, 0}, {0.1f, 0.1f, 0.1f}, Quaternion::identity()));
+  GameObject* body = Body({2.5f, 4, 0}, {0, -10, 0});
+  Steps(40);
+  EXPECT_NEAR(body->transform()->position().y, 1.0f, 1e-4f);
+}
