@@ -1,0 +1,28 @@
+#include "game/levels/builtin/BuiltinLevelInfo.h"
+
+namespace beatpath {
+
+const std::array<BuiltinLevelInfo, kBuiltinLevelCount>& BuiltinLevels() {
+  // name, save, rows, index, x, y, z, angle, bpm, speed, render, hue, value, difficulty
+  static const std::array<BuiltinLevelInfo, kBuiltinLevelCount> levels = {{
+      {"Delightful Dance", 1, 1479, {0, 31}, {10, 931}, {0, 17}, {0, 0}, {-540, 0}, 130, 10.4f, 45, 0.55f, 0.85f, 1},
+      {"Overworld", 2, 1993, {0, 31}, {11, 1198}, {0, 17}, {-2, 0}, {-315, 180}, 126, 10.4f, 45, 0.33f, 0.8f, 2},
+      {"Blip Stream", 3, 3814, {0, 31}, {15, 1031}, {0, 17}, {-2, 2}, {-180, 900}, 140, 10.4f, 48, 0.5f, 0.9f, 3},
+      {"Aircraft", 4, 4291, {0, 31}, {11, 935}, {0, 17}, {-2, 2}, {-540, 540}, 128, 10.4f, 48, 0.08f, 0.85f, 4},
+      {"Electrobrawl", 5, 3540, {0, 31}, {6, 944}, {0, 17}, {-2, 2}, {-720, 315}, 150, 10.4f, 50, 0.78f, 0.9f, 5},
+      {"Shadow Siege", 6, 7095, {0, 31}, {10, 1185}, {0, 17}, {-2, 2}, {-720, 900}, 145, 10.4f, 50, 0.72f, 0.55f, 6},
+      {"Sus Confusion", 7, 2526, {0, 31}, {12, 751}, {0, 17}, {-2, 2}, {-540, 0}, 138, 10.4f, 48, 0.95f, 0.8f, 7},
+      {"Amp It Up", 8, 2232, {0, 32}, {13, 1015}, {0, 17}, {-2, 2}, {-1080, 360}, 160, 12.9f, 55, 0.13f, 0.9f, 8},
+      {"Moon Raiders", 9, 4574, {0, 32}, {12, 849}, {-5, 12}, {-2, 2}, {-450, 1260}, 125, 10.4f, 48, 0.62f, 0.6f, 9},
+      {"Cosmic Growl", 0, 3307, {0, 32}, {7, 1078}, {0, 17}, {-2, 2}, {-540, 630}, 170, 12.9f, 60, 0.85f, 0.75f, 10},
+  }};
+  return levels;
+}
+
+const BuiltinLevelInfo* FindBuiltinLevel(std::string_view sceneName) {
+  for (const BuiltinLevelInfo& level : BuiltinLevels())
+    if (sceneName == level.sceneName) return &level;
+  return nullptr;
+}
+
+}  // namespace beatpath

@@ -1,0 +1,24 @@
+#include "game/scenes/BuiltinLevels.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/runtime/BuiltinTables.h"
+#include "game/scenes/levels/BuiltinLevelScene.h"
+
+namespace beatpath {
+
+void RegisterBuiltinLevelScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const BuiltinLevelInfo& level : BuiltinLevels()) {
+    const int save = level.saveNumber;
+    BuiltinTables::Register(level.sceneName, [save] { return BuiltinTableOfSave(save); });
+    const std::string name = level.sceneName;
+    bp::SceneManager::Register(name, [name] { BuildBuiltinLevelScene(name); });
+  }
+}
+
+}  // namespace beatpath

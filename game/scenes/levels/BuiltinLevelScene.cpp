@@ -1,0 +1,245 @@
+// Sections: the path · the level's length in time · the camera flight ·
+// floor and sky · the scene builder.
+
+#include "game/scenes/levels/BuiltinLevelScene.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <span>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
+#include "engine/core/World.h"
+#include "engine/path/PathCreator.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/content/AvatarRig.h"
+#include "game/content/Catalogue.h"
+#include "game/content/ContentLayers.h"
+#include "game/content/songs/BuiltinSongs.h"
+#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/player/PauseMenuManager.h"
+#include "game/player/PlayerScript.h"
+#include "game/runtime/AmbientScripts.h"
+#include "game/runtime/ColorChanger.h"
+#include "game/runtime/PathFollower.h"
+#include "game/runtime/PathQueries.h"
+#include "game/runtime/WorldGenerator.h"
+
+namespace beatpath {
+
+using bp::Color;
+using bp::GameObject;
+using bp::Vector3;
+
+// ------------------------------------------------------------ the path
+
+LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info) {
+  // A straight start, then long gentle bends whose direction and height follow
+  // slow waves of the level's own phase; the track leans into every bend.
+  LevelPath path;
+  const float phase = static_cast<float>(info.saveNumber) * 1.37f;
+  const float segment = 80.0f;
+  float heading = 0.0f, height = 0.0f;
+  Vector3 at{0, 0, 0};
+  path.anchors.push_back(at);
+  path.normalAngles.push_back(0.0f);
+  at = at + Vector3{40, 0, 0};
+  path.anchors.push_back(at);
+  path.normalAngles.push_back(0.0f);
+  const float length = static_cast<float>(info.x.max) + 300.0f;
+  for (int i = 1; (at - path.anchors.front()).magnitude() < length || i < 4; ++i) {
+    const float turn = 22.0f * std::sin(i * 1.9f + phase) * (0.5f + 0.05f * static_cast<float>(info.difficulty));
+    heading += turn;
+    height = std::clamp(height + 4.0f * std::sin(i * 0.83f + phase * 2.0f), -12.0f, 12.0f);
+    const float rad = heading * 3.14159265f / 180.0f;
+    at = Vector3{at.x + segment * std::cos(rad), height, at.z + segment * std::sin(rad)};
+    path.anchors.push_back(at);
+    path.normalAngles.push_back(std::clamp(-turn * 0.9f, -20.0f, 20.0f));
+  }
+  // A long straight on which the follower runs on after the win.
+  const float rad = heading * 3.14159265f / 180.0f;
+  path.anchors.push_back(Vector3{at.x + 2000.0f * std::cos(rad), height, at.z + 2000.0f * std::sin(rad)});
+  path.normalAngles.push_back(0.0f);
+  return path;
+}
+
+// ------------------------------------------------------------ the level's length in time
+
+float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
+  float speed = info.startSpeed, seconds = 0.0f, from = 0.0f, last = 0.0f;
+  for (int r = 0; r + 1 < table.rows; ++r) {
+    const float x = static_cast<float>(table.at(r, 1));
+    const int index = table.at(r, 0);
+    last = x;
+    if (index < 25 || index > 27) continue;
+    seconds += (x - from) / speed;
+    from = x;
+    speed = index == 25 ? kSpeedSlow : index == 26 ? kSpeedNormal : kSpeedFast;
+  }
+  return seconds + (last - from) / speed;
+}
+
+namespace {
+
+// ------------------------------------------------------------ the camera flight
+
+// The rig swings round the avatar on the beat of the phrases: forward and
+// back (yaw) and up (an orbit about the track's direction), back to rest
+// at the end.
+std::shared_ptr<bp::AnimationClip> CameraFlight(const BuiltinLevelInfo& info, float seconds) {
+  auto clip = std::make_shared<bp::AnimationClip>();
+  clip->name = "Cam Animation 1";
+  const float phrase = 8.0f * 4.0f * 60.0f / info.bpm;  // eight bars
+  bp::AnimationCurve yaw, orbit;
+  const float reach = 8.0f + 1.5f * static_cast<float>(info.difficulty);
+  int k = 0;
+  for (float t = 0.0f; t < seconds; t += phrase, ++k) {
+    yaw.AddKey(t, k == 0 ? 0.0f : reach * std::sin(k * 2.1f + info.saveNumber));
+    orbit.AddKey(t, k == 0 ? 0.0f : 4.0f + 5.0f * std::sin(k * 1.3f + info.saveNumber * 0.5f));
+  }
+  yaw.AddKey(seconds + 2.0f, 0.0f);
+  orbit.AddKey(seconds + 2.0f, 0.0f);
+  clip->SetCurve("", bp::AnimatedProperty::LocalEulerY, yaw);
+  clip->SetCurve("", bp::AnimatedProperty::LocalEulerZ, orbit);
+  clip->length = seconds + 2.0f;
+  return clip;
+}
+
+// ------------------------------------------------------------ floor and sky
+
+void BuildFloor(const PathFollower* follower, std::shared_ptr<bp::Material> material, float length, float width) {
+  bp::World& world = bp::World::Current();
+  GameObject* floor = world.CreateGameObject("Floor");
+  const float tile = 4.0f;
+  for (float d = -12.0f; d < length; d += tile) {
+    const PathPose pose = PathPoseAt(follower, d + tile * 0.5f);
+    GameObject* go = world.CreateGameObject("Ground", floor->transform());
+    go->SetTag("Ground");
+    go->layer = kGroundLayer;
+    bp::Transform* t = go->transform();
+    t->SetPositionAndRotation(pose.point, pose.rotation);
+    t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
+    // The top face lies half a unit below the path, where the avatar's feet are.
+    t->SetPosition(t->position() - t->up() * 0.75f);
+    auto* box = go->AddComponent<bp::BoxCollider>();
+    box->size = {width, 0.5f, tile + 0.05f};
+    GameObject* look = world.CreateGameObject("Tile", go->transform());
+    look->transform()->SetLocalScale({width, 0.5f, tile + 0.05f});
+    look->AddComponent<bp::MeshRenderer>(bp::Mesh::Cube(), material);
+  }
+}
+
+void BuildPauseOverlay() {
+  bp::World& world = bp::World::Current();
+  // The black-out square is drawn by a camera of its own over every other
+  // one, far from the track, so it stays when the avatar's camera goes.
+  GameObject* pause = world.CreateGameObject("Pause Menu");
+  auto* menu = pause->AddComponent<PauseMenuManager>();
+  const Vector3 overlay{0, -5000, 0};
+  GameObject* overlayCamera = world.CreateGameObject("Overlay Camera");
+  overlayCamera->transform()->SetPosition(overlay - Vector3{0, 0, 1});
+  auto* camera = overlayCamera->AddComponent<bp::Camera>();
+  camera->clearFlags = bp::CameraClearFlags::Depth;
+  camera->depth = 10.0f;
+  camera->orthographic = true;
+  camera->orthographicSize = 1.0f;
+  camera->cullingMask = 1u << kOverlayLayer;
+  GameObject* square = world.CreateGameObject("Blackout");
+  square->layer = kOverlayLayer;
+  square->transform()->SetPosition(overlay);
+  auto* image = square->AddComponent<bp::SpriteRenderer>();
+  image->color = Color{0, 0, 0, 0};
+  image->size = {8, 4};
+  image->sortingOrder = 1000;
+  square->SetActive(false);
+  menu->blackoutSquare = square;
+}
+
+const bp::BezierPath& CachedSpline(const BuiltinLevelInfo& info) {
+  static std::map<int, bp::BezierPath> cache;
+  auto it = cache.find(info.saveNumber);
+  if (it == cache.end()) {
+    const LevelPath path = BuiltinLevelPath(info);
+    bp::BezierPath spline{std::span<const Vector3>(path.anchors)};
+    for (size_t i = 0; i < path.normalAngles.size(); ++i)
+      spline.SetAnchorNormalAngle(static_cast<int>(i), path.normalAngles[i]);
+    it = cache.emplace(info.saveNumber, std::move(spline)).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the scene builder
+
+void BuildBuiltinLevelScene(const std::string& sceneName) {
+  const BuiltinLevelInfo* found = FindBuiltinLevel(sceneName);
+  if (!found) {
+    bp::Log::Write("No built-in level named " + sceneName);
+    return;
+  }
+  const BuiltinLevelInfo& info = *found;
+  bp::World& world = bp::World::Current();
+  const bool night = info.startValue < 0.7f;
+  const bool moon = sceneName == "Moon Raiders";
+
+  bp::RenderSettings::skybox = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), sceneName + " Sky");
+  std::shared_ptr<bp::Material> stars;
+  if (night || info.difficulty >= 5) {
+    stars = bp::Material::Create(bp::ShaderKind::Stars, Color::white(), sceneName + " Stars");
+    bp::RenderSettings::starLayer = stars;
+  }
+  bp::RenderSettings::fog = true;
+  bp::RenderSettings::fogDensity = night ? 0.008f : 0.005f;
+
+  GameObject* pathObject = world.CreateGameObject("Path");
+  auto* creator = pathObject->AddComponent<bp::PathCreator>();
+  creator->SetBezierPath(CachedSpline(info));
+
+  AvatarRigOptions options;
+  options.speed = info.startSpeed;
+  AvatarRig rig = BuildAvatarRig(options);
+  rig.follower->splinePath = creator;
+  rig.follower->endOfPathInstruction = bp::EndOfPathInstruction::Stop;
+
+  const Grid table = BuiltinTableOfSave(info.saveNumber);
+  const float seconds = BuiltinLevelSeconds(info, table);
+  if (rig.camera) {
+    bp::Transform* cameraRig = rig.camera->transform()->parent();
+    auto* animator = cameraRig->gameObject()->AddComponent<bp::Animator>();
+    animator->AddState(PathFollower::kCameraAnimationState, CameraFlight(info, seconds));
+  }
+
+  auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), sceneName + " Ground");
+  // The moon's bridge is narrow, so what hangs below it shows.
+  BuildFloor(rig.follower, groundMat, static_cast<float>(info.x.max) + 120.0f, moon ? 3.2f : 14.0f);
+
+  GameObject* manager = world.CreateGameObject("Level Manager");
+  auto* levelManager = manager->AddComponent<LevelManager>();
+  levelManager->levelColor = bp::HSVToRGB(info.startHue, 0.7f, info.startValue);
+  levelManager->groundMat = groundMat;
+  levelManager->SkyMat2 = stars;
+
+  GameObject* music = world.CreateGameObject("Music");
+  auto* source = music->AddComponent<bp::AudioSource>();
+  source->SetClip(BuiltinSong(sceneName));
+  music->AddComponent<MusicScript>();
+
+  GameObject* generatorObject = world.CreateGameObject("World Generator");
+  auto* generator = generatorObject->AddComponent<WorldGenerator>();
+  generator->itemTemplates = BuiltinCatalogue();
+  generator->renderDistance = info.renderDistance;
+  generator->pathFollower = rig.follower;
+
+  BuildPauseOverlay();
+}
+
+}  // namespace beatpath

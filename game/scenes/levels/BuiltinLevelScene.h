@@ -1,0 +1,30 @@
+// One builder for the ten built-in level scenes: each gets its own path
+// (laid for its sections, banked in the turns), song, camera flight
+// "Cam Animation 1", starting colour, render distance, floor and sky, from
+// its BuiltinLevelInfo and its table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "game/levels/Level.h"
+
+namespace beatpath {
+
+struct BuiltinLevelInfo;
+
+void BuildBuiltinLevelScene(const std::string& sceneName);
+
+// The anchors of a level's path and their normal angles (degrees).
+struct LevelPath {
+  std::vector<bp::Vector3> anchors;
+  std::vector<float> normalAngles;
+};
+LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info);
+
+// Seconds from the start to the last row before the sentinel, with the
+// table's speed portals.
+float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table);
+
+}  // namespace beatpath
