@@ -40,6 +40,10 @@
 #include "game/scenes/MenuScene.h"
 #define BEATPATH_HAS_MENU 1
 #endif
+#if __has_include("game/scenes/BuiltinLevels.h")
+#include "game/scenes/BuiltinLevels.h"
+#define BEATPATH_HAS_BUILTIN_LEVELS 1
+#endif
 #if __has_include("game/scenes/SandboxScene.h")
 #include "game/scenes/SandboxScene.h"
 #define BEATPATH_HAS_SANDBOX 1
@@ -91,6 +95,10 @@ void RegisterAllScenes() {
 #ifdef BEATPATH_HAS_MENU
   // First in the build order: the game starts in the main menu.
   RegisterMenuScene();
+#endif
+#ifdef BEATPATH_HAS_BUILTIN_LEVELS
+  // The ten built-in levels, in the order of the menu's play page.
+  RegisterBuiltinLevelScenes();
 #endif
 #ifdef BEATPATH_HAS_SANDBOX
   RegisterSandboxScene();
