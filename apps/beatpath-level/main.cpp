@@ -4,6 +4,7 @@
 //   beatpath-level to-json SAVEFILE            level JSON on standard output
 //   beatpath-level from-json JSONFILE SAVEFILE  writes the save file of a level JSON
 //   beatpath-level info SAVEFILE               name, author and the grids' row counts
+//   beatpath-level builtin SCENE               a built-in level's table, one row a line
 //
 // Errors go to standard error with exit status 1 (2 for a wrong command
 // line); a failed from-json leaves no output file behind and an existing one
@@ -18,6 +19,7 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
+#include "game/levels/builtin/BuiltinLevelInfo.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ using beatpath::Level;
 constexpr const char* kUsage =
     "usage: beatpath-level to-json SAVEFILE\n"
     "       beatpath-level from-json JSONFILE SAVEFILE   (JSONFILE - reads standard input)\n"
-    "       beatpath-level info SAVEFILE\n";
+    "       beatpath-level info SAVEFILE\n"
+    "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n";
 
 int Fail(const std::string& message) {
   std::cerr << "beatpath-level: " << message << "\n";
@@ -103,6 +106,29 @@ int Info(const std::string& savePath) {
   return 0;
 }
 
+// Prints a built-in level's table as five integers a row, sentinel included.
+int Builtin(const std::string& sceneName) {
+  const beatpath::BuiltinLevelInfo* level = beatpath::FindBuiltinLevel(sceneName);
+  if (!level) {
+    std::string names;
+    for (const beatpath::BuiltinLevelInfo& l : beatpath::BuiltinLevels()) names += std::string("\n  ") + l.sceneName;
+    return Fail("no built-in level named '" + sceneName + "'; the levels are:" + names);
+  }
+  const beatpath::Grid table = beatpath::BuiltinTableOfSave(level->saveNumber);
+  std::string out;
+  out.reserve(static_cast<size_t>(table.rows) * 24);
+  for (int r = 0; r < table.rows; ++r) {
+    for (int c = 0; c < table.columns; ++c) {
+      if (c) out += ' ';
+      out += std::to_string(table.at(r, c));
+    }
+    out += '\n';
+  }
+  std::cout << out << std::flush;
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +136,7 @@ int main(int argc, char** argv) {
   if (command == "to-json" && argc == 3) return ToJson(argv[2]);
   if (command == "from-json" && argc == 4) return FromJson(argv[2], argv[3]);
   if (command == "info" && argc == 3) return Info(argv[2]);
+  if (command == "builtin" && argc == 3) return Builtin(argv[2]);
   if (command == "-h" || command == "--help") {
     std::cout << kUsage;
     return 0;
