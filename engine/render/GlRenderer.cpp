@@ -208,9 +208,9 @@ void main() {
   // Bright at the horizon, deeper towards the top, darker below.
   vec3 horizon = tint * 1.1 + vec3(0.04);
   vec3 zenith = tint * 0.45;
-  vec3 below = tint * 0.35;
+  vec3 below = tint * 0.8;
   vec3 color = up >= 0.0 ? mix(horizon, zenith, smoothstep(0.0, 0.75, up))
-                         : mix(horizon, below, smoothstep(0.0, 0.35, -up));
+                         : mix(horizon, below, smoothstep(0.0, 0.6, -up));
   if (uStars == 1) {
     vec3 p = uOrtho == 1 ? vec3(gl_FragCoord.xy / 5.0, 0.5) : dir * 140.0;
     vec3 cell = floor(p);
@@ -225,6 +225,8 @@ void main() {
       color += uStarTint.rgb * glow * uStarTint.a * 1.6;
     }
   }
+  // A touch of noise hides the bands of an 8-bit gradient.
+  color += (Hash(vec3(gl_FragCoord.xy, 7.0)) - 0.5) / 255.0;
   fragColor = vec4(color, 1.0);
 }
 )";
