@@ -47,11 +47,11 @@ bool CheckSphere(Vector3 center, float radius, uint32_t layerMask = AllLayers, b
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
              float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = AllLayers,
              bool includeTriggers = true);
-// Brings every collider up to date with its transform now. Queries and steps
-// do this by themselves once per fixed step and frame, and follow bodies and
-// recently moved or added colliders at every call; a collider that has stood
-// still for a while and is then moved is seen at its new place from the next
-// fixed step or frame, or at once after this call.
+// Brings every collider up to date now. Queries and steps see moved and
+// reparented colliders by themselves, and edits of a collider's centre, size or
+// radius at once for a collider added in the last few fixed steps or frames;
+// a later edit of those fields is seen within a few fixed steps, or at once
+// after this call.
 void SyncTransforms();
 }  // namespace Physics
 
