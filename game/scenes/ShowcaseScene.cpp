@@ -73,9 +73,9 @@ class ShowcaseMaterialPulse : public Behaviour {
 class ShowcaseBurster : public Behaviour {
   BP_COMPONENT(ShowcaseBurster)
  public:
-  float interval = 1.5f;
+  float interval = 1.0f;
   int count = 60;
-  float timer = 0;
+  float timer = 1.0f;  // the first burst comes at once
   void Update() override {
     timer += Time::deltaTime();
     if (timer >= interval) {
@@ -176,12 +176,9 @@ void BuildShapes() {
   // Three cubes share one material: the pulse retints all of them at once.
   GameObject* pulser = World::Current().CreateGameObject("Pulse Driver");
   pulser->AddComponent<ShowcaseMaterialPulse>()->target = pulse;
-  for (int i = 0; i < 3; ++i) {
-    GameObject* go = Shape("Pulse Cube " + std::to_string(i + 1), Mesh::Cube(), pulse,
-                           {-9.5f + 0.0f * i, 0.45f + 1.0f * static_cast<float>(i), 1.5f}, Vector3::one() * 0.9f,
-                           {0, 15.0f * static_cast<float>(i), 0});
-    (void)go;
-  }
+  for (int i = 0; i < 3; ++i)
+    Shape("Pulse Cube " + std::to_string(i + 1), Mesh::Cube(), pulse, {-9.5f, 0.45f + static_cast<float>(i), 1.5f},
+          Vector3::one() * 0.9f, {0, 15.0f * static_cast<float>(i), 0});
   // See-through and glowing shapes, drawn after the solid ones.
   Shape("Glass Block", Mesh::Cube(), glass, {9.3f, 1.0f, 1.5f}, {1.2f, 2.0f, 1.2f});
   Shape("Glow Ball", Mesh::Sphere(), glow, {9.3f, 2.8f, 1.5f}, Vector3::one() * 1.1f);
@@ -239,7 +236,7 @@ ParticleSystem* BuildEffects() {
   Shape("Fountain Base", Mesh::Cylinder(), Material::Create(ShaderKind::Lit, {0.3f, 0.3f, 0.36f, 1}, "Stone"),
         {4.5f, 0.1f, 7}, {1.2f, 0.2f, 1.2f});
 
-  // A ring of light bursting every 1.5 s.
+  // A ring of light bursting every second (each ring lives 1.2 s, so one always shows).
   GameObject* burst = world.CreateGameObject("Burst Ring");
   burst->transform()->SetPosition({0, 3.2f, 9});
   auto* ring = burst->AddComponent<ParticleSystem>();
