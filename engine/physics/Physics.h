@@ -50,7 +50,8 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
 // Brings every collider up to date now. Queries and steps see moved and
 // reparented colliders by themselves, and edits of a collider's centre, size or
 // radius at once for a collider added in the last few fixed steps or frames;
-// a later edit of those fields is seen within a few fixed steps, or at once
+// a later edit of those fields is seen once the rolling check (64 colliders
+// per fixed step and per frame) reaches it, or at once
 // after this call.
 void SyncTransforms();
 }  // namespace Physics
