@@ -19,6 +19,7 @@
 //   OnTriggerStay / OnCollisionEnter: from the physics step (engine/physics).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -80,10 +81,12 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnEndOfFrame() {}
+  // The loop callbacks' defaults note that the class has none, so the world
+  // stops visiting it for that pass.
+  virtual void FixedUpdate() { passesWithoutCallback_ |= kNoFixedUpdate; }
+  virtual void Update() { passesWithoutCallback_ |= kNoUpdate; }
+  virtual void LateUpdate() { passesWithoutCallback_ |= kNoLateUpdate; }
+  virtual void OnEndOfFrame() { passesWithoutCallback_ |= kNoEndOfFrame; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerStay(Collider* /*other*/) {}
@@ -104,6 +107,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
   size_t behaviourIndex_ = 0;
+  enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
+  uint8_t passesWithoutCallback_ = 0;
 };
 
 }  // namespace bp

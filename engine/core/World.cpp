@@ -418,19 +418,19 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+  ForEachRunningBehaviour(Behaviour::kNoFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.Update(); });
+  ForEachRunningBehaviour(Behaviour::kNoUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void World::RunLateUpdate() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  ForEachRunningBehaviour(Behaviour::kNoLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void World::RunEndOfFrame() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.OnEndOfFrame(); });
+  ForEachRunningBehaviour(Behaviour::kNoEndOfFrame, [](Behaviour& b) { b.OnEndOfFrame(); });
 }
 
 // ---------------------------------------------------------------- shorthands

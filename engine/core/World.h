@@ -100,11 +100,13 @@ class World {
   // Called by the engine for every behaviour pass; visits behaviours that
   // have started and are active and enabled.
   template <class F>
-  void ForEachRunningBehaviour(F&& f) {
+  void ForEachRunningBehaviour(uint8_t skipFlag, F&& f) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) f(*b);
+      if (b && !(b->passesWithoutCallback_ & skipFlag) && b->started_ && b->enabled_ &&
+          b->gameObject_->activeInHierarchy_)
+        f(*b);
     }
   }
 
