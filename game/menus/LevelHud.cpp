@@ -118,8 +118,10 @@ void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu) 
   GameObject* toggleObject = ui::Node("Path Toggle", panel, Centered(-130, -200, 380, 90));
   auto* toggle = toggleObject->AddComponent<bp::Toggle>();
   toggle->checkColor = ui::kAccent;
-  ui::Label("Label", toggleObject, "Path", 48,
-            RectLayout{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {40, 0}, .sizeDelta = {-80, 0}});
+  bp::Text* toggleLabel = ui::Label("Label", toggleObject, "Path", 48,
+                                    RectLayout{.anchorMin = {0, 0}, .anchorMax = {1, 1},
+                                               .anchoredPosition = {45, 0}, .sizeDelta = {-90, 0}});
+  toggleLabel->alignment = bp::TextAnchor::MiddleLeft;
   menu->pathToggle = toggle;
   hud.pathToggle = toggleObject;
 
