@@ -152,7 +152,9 @@ AvatarRig BuildAvatarRig(const AvatarRigOptions& options) {
   const int start = options.startShape >= 0 && options.startShape < 5 ? options.startShape : 0;
   player->shapes[static_cast<size_t>(start)]->SetActive(true);
 
-  // The wave's small solid box gives it its contacts with walls and hazards.
+  // The wave's small solid box gives it its contacts with walls and hazards,
+  // and (tagged like the avatar) with pads, orbs, portals and the finish.
+  wave->SetTag("Player");
   auto* waveBox = wave->AddComponent<bp::BoxCollider>();
   waveBox->size = {0.25f, 0.25f, 0.25f};
   wave->AddComponent<ContactRelay>();

@@ -228,10 +228,12 @@ GameObject* PortalFrame(const char* name, Color color) {
   GameObject* go = Root(name, nullptr, kTriggerLayer);
   auto glow = Palette::Glow(name, color);
   // Seen face-on from the camera on the track's right.
-  Part(go, "Ring", Mesh::Ring(), glow, {0, 1.0f, 0}, {1.6f, 3.2f, 1.6f}, {0, -90, 0});
+  Part(go, "Ring", Mesh::Ring(), glow, {0, 1.0f, 0}, {1.8f, 4.6f, 1.8f}, {0, -90, 0});
   Part(go, "Veil", Mesh::Quad(), bp::Material::Create(bp::ShaderKind::Additive, color * 0.25f, "Veil"),
-       {0, 1.0f, 0}, {1.2f, 2.8f, 1.0f}, {0, -90, 0});
-  Box(go, {0, 1.0f, 0}, {0.6f, 3.0f, 1.2f}, true);
+       {0, 1.0f, 0}, {1.4f, 4.2f, 1.0f}, {0, -90, 0});
+  // Wide across the track, so a hedron on a side wall passes through too,
+  // and tall, so a flier cannot slip over or under it.
+  Box(go, {0, 1.0f, 0}, {6.0f, 7.0f, 1.0f}, true);
   return go;
 }
 
@@ -303,7 +305,7 @@ GameObject* FinishTemplate() {
   Part(go, "Glow", Mesh::Quad(), bp::Material::Create(bp::ShaderKind::Additive, Color{1, 1, 0.7f, 0.35f}, "Gate"),
        {0, 3.5f, 0}, {2.6f, 7.6f, 1}, {0, -90, 0});
   // Tall and wide, so the avatar wins at any height or offset.
-  Box(go, {0, 10.0f, 0}, {1.0f, 60.0f, 40.0f}, true);
+  Box(go, {0, 10.0f, 0}, {40.0f, 60.0f, 1.0f}, true);
   auto* finish = go->AddComponent<FinishScript>();
   finish->onHit = Burst(go, Palette::kFinish, 80);
   return go;

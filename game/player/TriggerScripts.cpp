@@ -20,7 +20,8 @@ PlayerScript* AvatarOf(bp::Collider* other) {
   if (!other || !other->gameObject()) return nullptr;
   bp::GameObject* go = other->gameObject();
   if (!go->CompareTag("Player")) return nullptr;
-  return go->GetComponent<PlayerScript>();
+  // The wave touches with its own shape's collider, below the controller.
+  return go->GetComponentInParent<PlayerScript>();
 }
 
 void ApplyHedronLaunch(PlayerScript& player, float x) {

@@ -18,8 +18,8 @@ namespace beatpath {
 
 class PlayerScript;
 
-// The avatar behind a collider that reports a stay: tagged "Player" and
-// carrying the controller; null otherwise.
+// The avatar behind a collider that reports a stay: its object is tagged
+// "Player" and carries the controller or hangs below it; null otherwise.
 PlayerScript* AvatarOf(bp::Collider* other);
 
 // Hedron launch: which speed gets x for the avatar's gravDirection

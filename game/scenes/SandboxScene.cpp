@@ -64,7 +64,7 @@ std::vector<Row> SandboxRows() {
     for (int x = from; x <= to; x += 3) add(index, x, y, z);
   };
 
-  // Cube: spikes, a slab, a step, pads and orbs.
+  // Cube: spikes, a slab, a step, pads and orbs met in the air after a pad.
   add(kColorChanger, 5, 14, 0, -210);
   add(kSpike, 16);
   add(kSlab, 24);
@@ -73,63 +73,71 @@ std::vector<Row> SandboxRows() {
   add(kBlock, 37);
   add(kBlock, 38, 1);
   add(kPad, 44);
-  add(kOrb, 50, 2);
+  add(kOrb, 48, 2);
   add(kSmallPad, 56);
-  add(kSmallOrb, 61, 2);
-  // Gravity pad under a ceiling, back down through a normal-gravity portal.
+  add(kSmallOrb, 59, 1);
+  // A gravity pad under a ceiling, back down through a normal-gravity portal.
   add(kGravityPad, 68);
-  run(kLongBlock, 66, 80, 6);
+  run(kLongBlock, 66, 81, 6);
   add(kSpike, 74, 5, 0, 180);
-  add(kGravityNormalPortal, 79, 3);
-  // A gravity portal, a gravity orb to come back, reverse and slam orbs.
+  add(kGravityNormalPortal, 79, 4);
+  // A gravity portal, the same way back.
   add(kGravityFlipPortal, 88);
-  run(kLongBlock, 86, 98, 6);
-  add(kGravityOrb, 96, 4);
-  add(kReverseOrb, 104, 2);
-  add(kSlamOrb, 110, 3);
-  add(kSpikeBall, 116, 0);
-  add(kSaw, 122, 3);
+  run(kLongBlock, 87, 99, 6);
+  add(kGravityNormalPortal, 96, 4);
+  // Orbs after pads: gravity, reverse and slam.
+  add(kPad, 104);
+  add(kGravityOrb, 107, 2);
+  run(kLongBlock, 105, 117, 6);
+  add(kGravityNormalPortal, 114, 4);
+  add(kPad, 120);
+  add(kReverseOrb, 123, 2);
+  add(kPad, 128);
+  add(kSlamOrb, 131, 2);
+  add(kSpikeBall, 137, 0);
+  add(kSaw, 143, 3);
 
-  // Rocket.
-  add(kColorChanger, 128, 16, 0, -120);
-  add(kRocketPortal, 130);
-  add(kTallWall, 140, 1);
-  add(kTallWall, 148, 7);
-  add(kSpike, 150, 4, 0, 180);
+  // Rocket, wave and UFO under a ceiling.
+  add(kColorChanger, 148, 16, 0, -120);
+  add(kRocketPortal, 150);
+  run(kLongBlock, 153, 230, 7);
+  add(kTallWall, 160, 1);
+  add(kTallWall, 168, 7);
+  add(kSpike, 170, 4, 0, 180);
   // Wave.
-  add(kWavePortal, 160, 2);
-  add(kSaw, 170, 5);
-  add(kSmallSpike, 176);
+  add(kWavePortal, 180, 2);
+  add(kSaw, 190, 5);
+  add(kSmallSpike, 196);
   // UFO.
-  add(kUfoPortal, 186, 2);
-  add(kSpikeBall, 194, 0);
-  add(kBlock, 200, 3);
-  add(kSpikeBall, 206, 6);
+  add(kUfoPortal, 206, 2);
+  add(kSpikeBall, 214, 0);
+  add(kBlock, 220, 3);
+  add(kSpikeBall, 226, 6);
   // Hedron in a corridor of walls, a spike it must turn away from.
-  add(kColorChanger, 214, 15, 0, -280);
-  add(kCubePortal, 216);
-  add(kHedronPortal, 220);
-  run(kTallWall, 222, 250, 1, -3);
-  run(kTallWall, 222, 250, 1, 3);
-  run(kLongBlock, 222, 250, 4);
-  add(kSpike, 236);
-  add(kCubePortal, 252);
-  // Size, speed and gravity portals.
-  add(kSmallPortal, 258);
-  add(kSpike, 266);
-  add(kSmallPad, 272);
-  add(kNormalSizePortal, 280);
-  add(kSpeed1, 286);
-  add(kSpeed2, 300);
-  add(kSpike, 312);
-  add(kSpeed3, 320);
-  add(kSpike, 336);
-  add(kSpeed1, 346);
-  add(kColorChanger, 350, 17, 0, -45);
+  add(kColorChanger, 232, 15, 0, -280);
+  add(kCubePortal, 234);
+  add(kHedronPortal, 238);
+  run(kTallWall, 241, 268, 1, -3);
+  run(kTallWall, 241, 268, 1, 3);
+  run(kLongBlock, 241, 268, 4);
+  add(kSpike, 254);
+  add(kCubePortal, 270, 1);
+  // Size and speed portals.
+  add(kSmallPortal, 276);
+  add(kSpike, 284);
+  add(kSmallPad, 290);
+  add(kNormalSizePortal, 298);
+  add(kSpeed1, 304);
+  add(kSpeed2, 316);
+  add(kSpike, 328);
+  add(kSpeed3, 336);
+  add(kSpike, 352);
+  add(kSpeed1, 362);
+  add(kColorChanger, 366, 17, 0, -45);
   add(kFinish, kSandboxFinishDistance);
 
   // Decorations beside the track.
-  for (int x = 20; x <= 360; x += 20) {
+  for (int x = 20; x <= 380; x += 20) {
     add(kDecoSaw, x, 6, -8);
     add(kDecoBall, x + 10, 3, 8);
     add(kPulser, x + 5, 8, -14);

@@ -11,6 +11,6 @@ void RegisterSandboxScene();
 // The hand-made object table (ascending distances, closed by the sentinel row).
 Grid SandboxTable();
 // Where the finish stands.
-inline constexpr int kSandboxFinishDistance = 372;
+inline constexpr int kSandboxFinishDistance = 388;
 
 }  // namespace beatpath

@@ -17,6 +17,7 @@
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/player/PlayerScript.h"
+#include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/WorldGenerator.h"
 
@@ -62,7 +63,7 @@ void BM_AvatarStepAmong200Objects(benchmark::State& state) {
   rig.follower->speed = 0.5f;  // stay among the objects
 
   for (auto _ : state) engine.RunFixedStepFrame();
-  state.counters["live_objects"] = static_cast<double>(world.liveObjectCount());
+  state.counters["level_objects"] = static_cast<double>(world.FindObjectsOfType<beatpath::ItemScript>().size());
 }
 BENCHMARK(BM_AvatarStepAmong200Objects)->Unit(benchmark::kMicrosecond);
 

@@ -316,3 +316,17 @@ TEST(PlayerPortal, PadsAndPortalsFireThroughThePhysicsStep) {
   w.Step(10);
   EXPECT_GT(w.height(), 1.0f);
 }
+
+TEST(PlayerPortal, AWaveFiresTriggersWithItsOwnCollider) {
+  // The wave's box collider is off; its shape's small collider meets the portal.
+  WorldOptions o;
+  o.shape = kWave;
+  PlayerWorld w(o);
+  bp::GameObject* go = AddBox("Cube Portal", {10, 1, 0}, {1, 7, 6}, kTriggerLayer, nullptr, true);
+  auto* portal = go->AddComponent<PortalScript>();
+  portal->shape = kCube;
+  for (int i = 0; i < 80 && !portal->activated; ++i) w.Step();
+  ASSERT_TRUE(portal->activated);
+  w.Step();
+  EXPECT_TRUE(w.player->isCube);
+}
