@@ -62,7 +62,7 @@ class PauseMenuManager : public bp::Behaviour {
   // ---- practice mode ----------------------------------------------------------
   void StartPractice();
   void StopPractice();
-  void DeleteCheckpoint();
+  static void DeleteCheckpoint();
   static bp::GameObject* GetRecentCheckpoint();
   static void DestroyAllCheckpoints();
 

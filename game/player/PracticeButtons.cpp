@@ -19,7 +19,11 @@ void PracticeButtonScript::MakeCP() {
   if (auto* player = bp::World::Current().FindObjectOfType<PlayerScript>()) player->MakeCheckpoint();
 }
 
-void PracticeButtonScript::DeleteCP() { NullifyPlayerInput(); }
+void PracticeButtonScript::DeleteCP() {
+  NullifyPlayerInput();
+  // The bar's second button does what X does: the latest checkpoint goes.
+  if (PauseMenuManager::inPracticeMode) PauseMenuManager::DeleteCheckpoint();
+}
 
 void PracticeButtonScript::LateUpdate() {
   if (holder) holder->SetActive(PauseMenuManager::inPracticeMode && !PauseMenuManager::paused);

@@ -162,3 +162,25 @@ TEST(PracticeMode, HoldingTheBarNeverJumps) {
   w.Step();
   EXPECT_GT(s.player->vsp, 0.0f);
 }
+
+TEST(PracticeMode, BarsSecondButtonRemovesTheLatestCheckpoint) {
+  PracticeWorld w;
+  PauseMenuManager::inPracticeMode = true;
+  w.Step(5);
+  bp::GameObject* barObject = bp::World::Current().CreateGameObject("Bar Script");
+  auto* bar = barObject->AddComponent<PracticeButtonScript>();
+  auto* remove = bp::World::Current().CreateGameObject("Remove Button")->AddComponent<PracticeButtonIndividual>();
+  remove->pb = bar;
+  remove->function = "delete";
+  PathFollower::distanceTravelled = 10;
+  w.scene().player->MakeCheckpoint();
+  PathFollower::distanceTravelled = 20;
+  w.scene().player->MakeCheckpoint();
+  remove->OnPointerDown({});
+  EXPECT_TRUE(remove->nullifying);
+  EXPECT_FLOAT_EQ(CheckpointScript::Recent()->savedX, 10.0f);
+  remove->OnPointerExit({});
+  EXPECT_FALSE(remove->nullifying);
+  w.Frame();
+  EXPECT_EQ(CheckpointScript::All().size(), 1u);
+}
