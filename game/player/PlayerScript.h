@@ -106,6 +106,14 @@ class PlayerScript : public bp::Behaviour {
   // Scene start in practice mode: continues from the most recent checkpoint.
   void ResumeFromCheckpoint();
 
+  // ---- trigger rules of the player-made levels' controller -----------------
+  // The controller of player-made levels answers true: its orbs launch
+  // through the hedron table, and a reversing orb launches towards gravity.
+  virtual bool UsesEditorTriggerRules() const { return false; }
+  // A press made since the last orb fired (that controller's latch).
+  virtual bool OrbPressPending() const { return false; }
+  virtual void ConsumeOrbPress() {}
+
   // ---- engine entry points -------------------------------------------------
   void Start() override;
   void Update() override;

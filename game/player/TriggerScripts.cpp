@@ -99,8 +99,10 @@ void OrbScript::OnTriggerStay(bp::Collider* other) {
   if (activated) return;
   PlayerScript* player = AvatarOf(other);
   if (!player) return;
-  // Fires on a press made after the control was released since the last landing.
-  if (!(player->jumpInput && player->canHitOrb)) return;
+  // Fires on a press made after the control was released since the last
+  // landing; the player-made levels' controller also on its latched press.
+  const bool editorRules = player->UsesEditorTriggerRules();
+  if (!(player->jumpInput && player->canHitOrb) && !(editorRules && player->OrbPressPending())) return;
 
   activated = true;
   cooldown = 0.5f;
@@ -108,6 +110,7 @@ void OrbScript::OnTriggerStay(bp::Collider* other) {
   if (myParticles) myParticles->Play();
   player->canHitOrb = false;
   player->canHedron = false;
+  if (editorRules) player->ConsumeOrbPress();
 
   const bool hedron = player->GetCubeShape() == kHedron;
   if (changeGrav) {
@@ -115,11 +118,23 @@ void OrbScript::OnTriggerStay(bp::Collider* other) {
     else player->grav = -player->grav;
   }
 
-  // In the built-in levels a reversing orb turns the current speed round.
-  if (reverseVelocity) player->vsp = -player->vsp;
-  else player->vsp = player->velocityForHeight(jumpHeight, 1.0f);
+  // The launch is computed after the gravity change: away from the new gravity.
+  const float h = player->velocityForHeight(jumpHeight, 1.0f);
+  if (!editorRules) {
+    // In the built-in levels a reversing orb turns the current speed round.
+    if (reverseVelocity) player->vsp = -player->vsp;
+    else player->vsp = h;
+  } else {
+    const float value = reverseVelocity ? -h : h;
+    if (hedron) ApplyHedronLaunch(*player, value);
+    else player->vsp = value;
+  }
 
-  if (slam) player->vsp = player->grav >= 0.0f ? 16.0f : -16.0f;
+  if (slam) {
+    const float v = player->grav >= 0.0f ? 16.0f : -16.0f;
+    if (editorRules && hedron) ApplyHedronLaunch(*player, v);
+    else player->vsp = v;
+  }
 }
 
 // ------------------------------------------------------------ portal

@@ -330,3 +330,53 @@ TEST(PlayerPortal, AWaveFiresTriggersWithItsOwnCollider) {
   w.Step();
   EXPECT_TRUE(w.player->isCube);
 }
+
+namespace {
+// The trigger rules of the player-made levels' controller, as it declares them.
+class EditorRulesPlayer : public PlayerScript {
+  BP_COMPONENT(EditorRulesPlayer)
+
+ public:
+  bool pressLatched = false;
+  bool UsesEditorTriggerRules() const override { return true; }
+  bool OrbPressPending() const override { return pressLatched; }
+  void ConsumeOrbPress() override { pressLatched = false; }
+};
+}  // namespace
+
+TEST(PlayerOrb, PlayerMadeLevelRules) {
+  const float h = std::sqrt(2.0f * 2.0f * kGrav);  // launch away from normal gravity
+  struct Case {
+    const char* name;
+    bool hedron;
+    int direction;
+    bool reverse, slam;
+    float vsp, zsp;  // expected afterwards (vsp starts at 5, zsp at 0)
+  };
+  const Case cases[] = {
+      {"reverse launches towards gravity", false, 0, true, false, -h, 0},
+      {"hedron side launch through the table", true, 1, false, false, 5, -h},
+      {"hedron reverse on the ceiling", true, 2, true, false, h, 0},
+      {"hedron slam from the side", true, 3, false, true, 5, -16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bp::Engine engine;
+    bp::GameObject* avatar = AddBox("Player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, "Player");
+    auto* p = avatar->AddComponent<EditorRulesPlayer>();
+    p->isHedron = c.hedron;
+    p->isCube = !c.hedron;
+    p->gravDirection = c.direction;
+    p->vsp = 5.0f;
+    p->jumpInput = false;  // released: only the latch can fire it
+    p->pressLatched = true;
+    auto* orb = MakeTrigger<OrbScript>("Orb");
+    orb->reverseVelocity = c.reverse;
+    orb->slam = c.slam;
+    orb->OnTriggerStay(avatar->GetComponent<bp::BoxCollider>());
+    ASSERT_TRUE(orb->activated);
+    EXPECT_FALSE(p->pressLatched) << "the latch is used up";
+    EXPECT_NEAR(p->vsp, c.vsp, 1e-3);
+    EXPECT_NEAR(p->zsp, c.zsp, 1e-3);
+  }
+}
