@@ -60,10 +60,15 @@ void BM_AvatarStepAmong200Objects(benchmark::State& state) {
   beatpath::PathFollower::distanceTravelled = 0;
   beatpath::RowSpawner::SpawnDue(grid, next, 1000.0f, catalogue, rig.follower, beatpath::kBuiltinIndices, false);
   for (int i = 0; i < 10; ++i) engine.RunFixedStepFrame();
-  rig.follower->speed = 0.5f;  // stay among the objects
+  // The follower keeps stepping but stays put, so the avatar stays among
+  // the objects however many iterations run.
+  rig.follower->speed = 0.0f;
+  const size_t live = world.FindObjectsOfType<beatpath::ItemScript>().size();
 
   for (auto _ : state) engine.RunFixedStepFrame();
-  state.counters["level_objects"] = static_cast<double>(world.FindObjectsOfType<beatpath::ItemScript>().size());
+  state.counters["level_objects"] = static_cast<double>(live);
+  state.counters["level_objects_at_end"] =
+      static_cast<double>(world.FindObjectsOfType<beatpath::ItemScript>().size());
 }
 BENCHMARK(BM_AvatarStepAmong200Objects)->Unit(benchmark::kMicrosecond);
 
