@@ -31,6 +31,8 @@ namespace {
 // distance seen and the winning script.
 struct Shared {
   long probes;
+  long stretchStart;  // probes when the current root began
+  double rootDistance;
   double furthest;
   int won;
   char replay[1 << 20];
@@ -174,6 +176,11 @@ std::vector<int> Probe(const std::vector<Plan>& plans, const SearchOptions& o) {
   NoteDistance();
   if (gGame->Won()) ExitWon();
   if (gShared->won || gShared->probes > o.maxProbes) _exit(kFailed);
+  if (gShared->probes - gShared->stretchStart > o.maxStretchProbes) _exit(kFailed);
+  if (depth == 0) {
+    gShared->stretchStart = gShared->probes;
+    gShared->rootDistance = beatpath::PathFollower::distanceTravelled;
+  }
   if (depth >= o.horizonWindows) _exit(kSettled);
 
   const std::vector<Plan> plans = Plans(gGame->held, o.windowFrames);
@@ -229,10 +236,17 @@ SearchResult FindWinningReplay(const std::string& sceneName, const SearchOptions
     gGame = &game;
     Search(0, options);
   }
+  // Wait for every search process; say how far the search has come now and then.
+  int ticks = 0;
   while (true) {
     int status = 0;
-    const pid_t done = wait(&status);
+    const pid_t done = waitpid(-1, &status, WNOHANG);
     if (done < 0 && errno == ECHILD) break;
+    if (done > 0) continue;
+    usleep(20000);
+    if (options.progress && ++ticks % 500 == 0)
+      std::fprintf(stderr, "  %s: settled at %.0f, furthest %.0f, %ld probes\n", sceneName.c_str(),
+                   gShared->rootDistance, gShared->furthest, gShared->probes);
   }
   result.won = gShared->won != 0;
   if (result.won) result.replay = gShared->replay;

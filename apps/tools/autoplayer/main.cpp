@@ -2,12 +2,16 @@
 // writes one replay per level, named after its scene.
 //
 //   beatpath-autoplay OUTPUT_DIR [SCENE ...]     (no scene: all ten levels)
+//   beatpath-autoplay --watch SCENE REPLAY [SECONDS PNG ...]
+//       plays a replay in a window at its own frame rate and saves pictures
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "apps/tools/autoplayer/Autoplayer.h"
+#include "apps/tools/autoplayer/Watch.h"
 #include "engine/core/App.h"
 #include "game/levels/builtin/BuiltinLevelInfo.h"
 #include "game/scenes/AllScenes.h"
@@ -22,6 +26,15 @@ int main(int argc, char** argv) {
   bp::Log::SetQuiet(true);
   beatpath::RegisterBuiltinLevelScenes();
   beatpath::RegisterAllScenes();
+  if (std::string(argv[1]) == "--watch") {
+    if (argc < 4 || argc % 2) {
+      std::fprintf(stderr, "usage: beatpath-autoplay --watch SCENE REPLAY [SECONDS PNG ...]\n");
+      return 2;
+    }
+    std::vector<autoplay::Snapshot> shots;
+    for (int i = 4; i + 1 < argc; i += 2) shots.push_back({std::atof(argv[i]), argv[i + 1]});
+    return autoplay::WatchReplay(argv[2], argv[3], shots);
+  }
   std::vector<std::string> scenes;
   for (int i = 2; i < argc; ++i) scenes.emplace_back(argv[i]);
   if (scenes.empty())

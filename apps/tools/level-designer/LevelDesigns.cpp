@@ -102,18 +102,26 @@ struct DecoBand {
   int yLo, yHi;
 };
 
-// Where decorations may stand: behind the track (z < 0) and in front of it
-// from mid height up, and over the track only above every corridor ceiling,
-// so nothing ornamental stands where the avatar goes.
+// Where decorations may stand: mostly behind the track (seen from the camera
+// on its right) between jump height and the top of the picture, some over
+// the track above every corridor ceiling, so nothing ornamental stands where
+// the avatar goes. A band listed twice gets twice the decorations.
 std::vector<DecoBand> DecoBands(const beatpath::BuiltinLevelInfo& info) {
   std::vector<DecoBand> bands;
-  for (int z = info.z.min; z <= info.z.max; ++z) {
-    const bool side = z <= -2 || z >= 2;
-    const int lo = std::max(info.y.min, side ? 6 : 10);
-    if (lo <= info.y.max) bands.push_back({z, lo, info.y.max});
+  auto band = [&](int z, int lo, int hi, int weight) {
+    lo = std::max(lo, info.y.min);
+    hi = std::min(hi, info.y.max);
+    if (z < info.z.min || z > info.z.max || lo > hi) return;
+    for (int i = 0; i < weight; ++i) bands.push_back({z, lo, hi});
+  };
+  if (info.z.min <= -2) {
+    band(info.z.min, 4, 9, 3);
+    band(-1, 10, 12, 1);
     // The moon's narrow bridge shows what hangs below it.
-    if (side && info.y.min < 0) bands.push_back({z, info.y.min, -2});
+    if (info.y.min < 0) band(info.z.min, info.y.min, -2, 2);
   }
+  band(0, 10, 12, 1);
+  if (info.z.max >= 2) band(info.z.max, 10, 14, 1);
   return bands;
 }
 
