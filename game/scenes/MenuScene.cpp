@@ -20,6 +20,7 @@
 #include "game/cameras/TitleCamera.h"
 #include "game/content/Palette.h"
 #include "game/menus/MenuButtonScript.h"
+#include "game/menus/PublisherHooks.h"
 #include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
@@ -202,6 +203,10 @@ void BuildAboutPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
 void BuildMenu() {
   bp::World& world = bp::World::Current();
   BuildTitleView();
+
+  // The first game screen after the publisher's start screen: the age
+  // verification overlay goes.
+  world.CreateGameObject("Game Scene")->AddComponent<GameScene>();
 
   GameObject* menuObject = world.CreateGameObject("Menu");
   menuObject->AddComponent<bp::AudioSource>();
