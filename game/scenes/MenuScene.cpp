@@ -157,7 +157,7 @@ void BuildLevelsPage(GameObject* strip, bp::Ref<MenuButtonScript> menu, int page
       GameObject* lock = ui::Node("Lock", button->gameObject(), RectLayout{});
       lock->GetComponent<bp::RectTransform>()->Stretch();
       auto* shade = lock->AddComponent<bp::Image>();
-      shade->color = Color{0.02f, 0.02f, 0.05f, 0.9f};
+      shade->color = Color{0.03f, 0.03f, 0.07f, 0.97f};
       shade->cornerRadius = 28;
       lock->AddComponent<bp::Button>()->onClick.AddListener([menu, lockNumber] {
         if (menu) menu->OpenLocked(lockNumber);
