@@ -77,11 +77,10 @@ std::vector<Plan> Plans(bool held, int w) {
     for (int i = 0; i < w; ++i) p[static_cast<size_t>(i)] = fn(i);
     plans.push_back(p);
   };
-  make([&](int) { return held; });                 // keep
-  make([&](int) { return !held; });                // change now
-  make([&](int i) { return i < w / 2 ? held : !held; });   // change half-way
-  make([&](int i) { return i < w / 2 ? !held : held; });   // change and back
-  make([&](int i) { return i < 2 ? true : false; });        // a tap
+  make([&](int) { return held; });                             // keep
+  for (int at = 0; at < w; at += 3) make([&](int i) { return i < at ? held : !held; });  // change
+  make([&](int i) { return i < w / 2 ? !held : held; });       // change and back
+  make([&](int i) { return i < 2; });                          // a tap
   // Drop repeats (the tap equals another plan when nothing is held or w is tiny).
   std::vector<Plan> unique;
   for (const Plan& p : plans)

@@ -17,13 +17,13 @@ namespace autoplay {
 
 struct SearchOptions {
   int fps = 60;
-  int windowFrames = 10;     // frames per decision
+  int windowFrames = 9;     // frames per decision
   int lookaheadFrames = 60;  // how long a probe keeps playing after a window
-  int horizonWindows = 24;   // how far a search reaches before it settles
+  int horizonWindows = 26;   // how far a search reaches before it settles
   long maxProbes = 400000;   // give up after this many probes
   long maxStretchProbes = 30000;  // ... or after this many without settling further
   bool progress = true;      // report on standard error every ten seconds
-  int parallelProbes = 6;
+  int parallelProbes = 4;
 };
 
 struct SearchResult {

@@ -60,11 +60,15 @@ void CubeJumps(LevelLayout& L, int bars) {
       L.Add(kSpike, x);
       L.Add(kSpike, x + 1);
     } else if (kind == 7) {
-      // A block to land on and a spike after it.
+      // A block to land on, and at the slowest speed a spike after it.
       L.Add(kBlock, x);
       L.Add(kBlock, x + 1);
-      L.Add(kSpike, x + 4);
-    } else if (kind == 8 && L.speed > 12) {
+      if (L.speed < 11) {
+        L.Add(kSpike, x + 4);
+      } else {
+        L.Add(kBlock, x + 2);
+      }
+    } else if (kind == 8 && L.speed > 15) {
       L.Add(kSpike, x);
       L.Add(kSpike, x + 1);
       L.Add(kSpike, x + 2);
@@ -96,11 +100,12 @@ void PadLaunches(LevelLayout& L, int count) {
     const int x = L.At(1);
     if (L.difficulty() >= 4 && L.Chance(0.4)) {
       L.Add(kSmallPad, x);
-      L.Add(kSmallSpike, x + 2);
+      L.Add(kSmallSpike, x + 1);
     } else {
+      // The pad fires as the avatar reaches it, a little before its centre.
       L.Add(kPad, x);
-      L.Add(kSpike, x + 2);
-      if (L.speed > 12) L.Add(kSpike, x + 3);
+      L.Add(kSpike, x + 1);
+      if (L.speed > 12) L.Add(kSpike, x + 2);
     }
     L.Advance(2);
   }

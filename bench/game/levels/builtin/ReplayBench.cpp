@@ -3,11 +3,13 @@
 // what a replay costs after the first.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/levels/builtin/BuiltinLevelInfo.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/AllScenes.h"
@@ -36,9 +38,12 @@ const BuiltinLevelInfo& LongestLevel() {
   return *longest;
 }
 
-bool Replay(const std::string& scene, bp::InputScript script) {
+// withUi false: only the physics, to tell the level's own cost from the
+// widget system's per-frame scan.
+bool Replay(const std::string& scene, bp::InputScript script, bool withUi = true) {
   bp::Engine engine(bp::EngineConfig{.headless = true});
-  AddGameSystems(engine, true);
+  if (withUi) AddGameSystems(engine, true);
+  else engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
   engine.SetInputScript(&script);
   player::ResetRun();
   if (!engine.LoadSceneNow(scene)) return false;
@@ -47,7 +52,7 @@ bool Replay(const std::string& scene, bp::InputScript script) {
   return player::CurrentRunOutcome() == player::RunOutcome::Won;
 }
 
-void RunReplay(benchmark::State& state, const std::string& scene) {
+void RunReplay(benchmark::State& state, const std::string& scene, bool withUi = true) {
   bp::Log::SetQuiet(true);
   RegisterBuiltinLevelScenes();
   std::string error;
@@ -60,12 +65,15 @@ void RunReplay(benchmark::State& state, const std::string& scene) {
     state.SkipWithError("the replay does not win");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(Replay(scene, *script));
+  for (auto _ : state) benchmark::DoNotOptimize(Replay(scene, *script, withUi));
   state.SetLabel(scene);
 }
 
 void BM_ReplayLongestLevel(benchmark::State& state) { RunReplay(state, LongestLevel().sceneName); }
 BENCHMARK(BM_ReplayLongestLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReplayLongestLevelPhysicsOnly(benchmark::State& state) { RunReplay(state, LongestLevel().sceneName, false); }
+BENCHMARK(BM_ReplayLongestLevelPhysicsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReplayShortestLevel(benchmark::State& state) { RunReplay(state, "Delightful Dance"); }
 BENCHMARK(BM_ReplayShortestLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
