@@ -139,7 +139,7 @@ std::vector<Row> SandboxRows() {
   // Decorations beside the track.
   for (int x = 20; x <= 380; x += 20) {
     add(kDecoSaw, x, 6, -8);
-    add(kDecoBall, x + 10, 3, 8);
+    add(kDecoBall, x + 10, 9, -10);
     add(kPulser, x + 5, 8, -14);
   }
   add(kBlock, kSentinelDistance);
