@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/core/Input.h"
+#include "engine/path/PathCreator.h"
 #include "game/runtime/AmbientScripts.h"
+#include "game/runtime/SplineTestProbe.h"
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/Utils.h"
 
@@ -103,4 +107,25 @@ TEST(RuntimeUtils, ChangeReplacesOneComponent) {
   EXPECT_EQ(Utils::ChangeX(v, 9), (Vector3{9, 2, 3}));
   EXPECT_EQ(Utils::ChangeY(v, 9), (Vector3{1, 9, 3}));
   EXPECT_EQ(Utils::ChangeZ(v, 9), (Vector3{1, 2, 9}));
+}
+
+TEST(RuntimeSplineProbe, SplitsSegmentOneAndDragsPointSixWhileAIsHeld) {
+  bp::Engine engine;
+  auto* path = engine.world().CreateGameObject("Path")->AddComponent<bp::PathCreator>();
+  const Vector3 anchors[] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+  path->SetBezierPath(bp::BezierPath(std::span<const Vector3>(anchors)));
+  ASSERT_EQ(path->bezierPath().NumPoints(), 7);
+  bp::GameObject* probe = engine.world().CreateGameObject("Probe");
+  probe->transform()->SetPosition({15, 2, 0});
+  probe->AddComponent<SplineTestProbe>();
+  Frames(engine, 1);
+  ASSERT_EQ(path->bezierPath().NumPoints(), 10) << "one more anchor with its two controls";
+  EXPECT_NEAR(Vector3::Distance(path->bezierPath().GetAnchor(2), {15, 2, 0}), 0.0f, 1e-3);
+  bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::A));
+  Frames(engine, 3);
+  EXPECT_NEAR(probe->transform()->position().x, 18.0f, 1e-4);
+  EXPECT_NEAR(Vector3::Distance(path->bezierPath().GetPoint(6), probe->transform()->position()), 0.0f, 1e-3);
+  bp::Input::QueueEvent(bp::InputScript::KeyUp(bp::Key::A));
+  Frames(engine, 2);
+  EXPECT_NEAR(probe->transform()->position().x, 18.0f, 1e-4);
 }
