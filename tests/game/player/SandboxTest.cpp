@@ -46,7 +46,9 @@ TEST_F(SandboxRun, TheTableIsInOrderAndEndsWithTheSentinel) {
   std::set<int> kinds;
   for (int r = 0; r < grid.rows; ++r) {
     kinds.insert(grid.at(r, 0));
-    if (r > 0) EXPECT_LE(grid.at(r - 1, 1), grid.at(r, 1)) << "row " << r;
+    if (r > 0) {
+      EXPECT_LE(grid.at(r - 1, 1), grid.at(r, 1)) << "row " << r;
+    }
   }
   EXPECT_EQ(grid.at(grid.rows - 1, 1), kSentinelDistance);
   EXPECT_EQ(kinds.size(), 33u) << "every kind of the built-in catalogue";
