@@ -256,3 +256,13 @@ TEST(PlayerHedron, UpsideDownEntryIsPulledToTheFloorWithTheProbeOnTheCeilingSide
   EXPECT_NEAR(w.player->vsp, -kGrav * 0.02f, 1e-4);
   EXPECT_EQ(w.player->gravDirection, 2);
 }
+
+TEST(PlayerWave, DiesOnAHazardThroughItsOwnCollider) {
+  WorldOptions o;
+  o.shape = kWave;
+  PlayerWorld w(o);
+  AddBox("Spike", {10, -0.2f, 0}, {0.3f, 0.6f, 0.3f}, kHazardLayer, "Hazard");
+  for (int i = 0; i < 80 && !w.player->dead; ++i) w.Step();
+  EXPECT_TRUE(w.player->dead);
+  EXPECT_FALSE(w.player->CubeCollider->enabled());
+}
