@@ -23,6 +23,7 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
+#include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/AmbientScripts.h"
@@ -274,6 +275,8 @@ void BuildSandbox() {
   image->sortingOrder = 1000;
   square->SetActive(false);
   menu->blackoutSquare = square;
+  // The pause button, pause menu, practice bar, guide line and camera lift.
+  BuildLevelHud(rig);
 }
 
 }  // namespace

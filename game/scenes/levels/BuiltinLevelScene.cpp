@@ -25,6 +25,7 @@
 #include "game/content/ContentLayers.h"
 #include "game/content/songs/BuiltinSongs.h"
 #include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/AmbientScripts.h"
@@ -240,6 +241,8 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
   generator->pathFollower = rig.follower;
 
   BuildPauseOverlay();
+  // The pause button, pause menu, practice bar, guide line and camera lift.
+  BuildLevelHud(rig);
 }
 
 }  // namespace beatpath
