@@ -187,7 +187,8 @@ GameObject* PadTemplate(const char* name, Color color, float jumpHeight, bool gr
   auto glow = Palette::Glow(name, color);
   Part(go, "Plate", Mesh::Cube(), glow, {0, -0.45f, 0}, {0.9f, 0.1f, 0.9f});
   Part(go, "Halo", Mesh::Dome(), bp::Material::Create(bp::ShaderKind::Additive, color * 0.6f, "Pad Halo"),
-       {0, -0.4f, 0}, {0.8f, 0.3f, 0.8f});
+       {0, -0.4f, 0}, {0.8f, 0.3f, 0.8f})
+      ->AddComponent<SongPulse>();
   Box(go, {0, -0.3f, 0}, {0.9f, 0.4f, 0.9f}, true);
   auto* pad = go->AddComponent<PadScript>();
   pad->jumpHeight = jumpHeight;
@@ -199,7 +200,7 @@ GameObject* PadTemplate(const char* name, Color color, float jumpHeight, bool gr
 GameObject* OrbTemplate(const char* name, Color color, float jumpHeight) {
   GameObject* go = Root(name, nullptr, kTriggerLayer);
   auto glow = Palette::Glow(name, color);
-  Part(go, "Core", Mesh::Sphere(), glow, {0, 0, 0}, {0.55f, 0.55f, 0.55f});
+  Part(go, "Core", Mesh::Sphere(), glow, {0, 0, 0}, {0.55f, 0.55f, 0.55f})->AddComponent<SongPulse>();
   auto ringMat = bp::Material::Create(bp::ShaderKind::Additive, color, "Orb Ring");
   GameObject* ring1 = Part(go, "Ring 1", Mesh::Ring(), ringMat, {0, 0, 0}, {1.0f, 1.0f, 1.0f});
   GameObject* ring2 = Part(go, "Ring 2", Mesh::Ring(), ringMat, {0, 0, 0}, {0.85f, 0.85f, 0.85f}, {0, 90, 0});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "engine/audio/AudioClip.h"
@@ -65,15 +66,43 @@ void VolumeGetter::Awake() {
   clipSampleData.assign(static_cast<size_t>(std::max(sampleDataLength, 0)), 0.0f);
 }
 
+float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buffer) {
+  if (buffer.empty()) return 0.0f;
+  // Past the clip's end the buffer reads as silence.
+  std::fill(buffer.begin(), buffer.end(), 0.0f);
+  if (source && source->clip()) source->clip()->GetData(std::span<float>(buffer), source->timeSamples());
+  float sum = 0.0f;
+  for (float s : buffer) sum += std::fabs(s);
+  return sum / static_cast<float>(buffer.size());
+}
+
 float VolumeGetter::GetVolume() {
   if (clipSampleData.empty()) return clipLoudness = 0.0f;
-  std::fill(clipSampleData.begin(), clipSampleData.end(), 0.0f);
-  if (audioSource && audioSource->clip())
-    audioSource->clip()->GetData(std::span<float>(clipSampleData), audioSource->timeSamples());
-  float sum = 0.0f;
-  for (float s : clipSampleData) sum += std::fabs(s);
-  clipLoudness = sum / static_cast<float>(sampleDataLength);
+  clipLoudness = MeanAbsoluteSample(audioSource.get(), clipSampleData);
   return clipLoudness;
+}
+
+void SongPulse::RemapReferences(const bp::RefRemapper& map) { map(audioSource); }
+
+void SongPulse::Awake() {
+  baseScale = transform()->localScale();
+  if (!audioSource)
+    if (auto* song = bp::World::Current().FindObjectOfType<MusicScript>(true))
+      audioSource = song->GetComponent<bp::AudioSource>();
+}
+
+void SongPulse::Update() {
+  // Every glow of a frame hears the same song: measure it once a frame.
+  static const bp::AudioSource* measuredSource = nullptr;
+  static int64_t measuredFrame = -1;
+  static float measured = 0.0f;
+  const bp::AudioSource* source = audioSource && audioSource->isPlaying() ? audioSource.get() : nullptr;
+  if (source != measuredSource || bp::Time::frameCount() != measuredFrame) {
+    measured = source ? MeanAbsoluteSample(source, samples_) : 0.0f;
+    measuredSource = source;
+    measuredFrame = bp::Time::frameCount();
+  }
+  transform()->SetLocalScale(baseScale * (1.0f + amount * measured));
 }
 
 void VolumeGetter::Update() {

@@ -79,4 +79,26 @@ class VolumeGetter : public bp::Behaviour {
   void RemapReferences(const bp::RefRemapper& map) override;
 };
 
+// Mean absolute value of buffer.size() samples of the source's clip from its
+// current sample position (0 without a clip); fills the buffer.
+float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buffer);
+
+// Makes a glowing object (a pad's halo, an orb's core) swell slightly with
+// the song: scale = its own scale x (1 + amount x loudness).
+class SongPulse : public bp::Behaviour {
+  BP_COMPONENT(SongPulse)
+
+ public:
+  float amount = 0.8f;
+  bp::Vector3 baseScale{1, 1, 1};  // taken when it wakes
+  bp::Ref<bp::AudioSource> audioSource;  // the level song's, found when it wakes
+
+  void Awake() override;
+  void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  std::vector<float> samples_ = std::vector<float>(64, 0.0f);
+};
+
 }  // namespace beatpath

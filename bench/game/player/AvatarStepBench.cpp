@@ -1,6 +1,6 @@
 // One fixed step of the avatar among 200 live level objects (goal: under
-// 30 us). The step measured is a whole fixed-step frame: every behaviour's
-// FixedUpdate, the physics step with its contact reports, then the frame.
+// 30 us): the avatar's own step (controller and physics), and, stricter, a
+// whole frame with one fixed step in which every object runs.
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +23,17 @@
 
 namespace {
 
-void BM_AvatarStepAmong200Objects(benchmark::State& state) {
-  bp::Log::SetQuiet(true);
+// The world of both benchmarks: a long straight path and floor, the avatar
+// (noDeath) and 200 objects of every kind around its first stretch.
+struct StepWorld {
   bp::Engine engine;
+  beatpath::AvatarRig rig;
+  size_t live = 0;
+  StepWorld();
+};
+
+StepWorld::StepWorld() {
+  bp::Log::SetQuiet(true);
   engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
   bp::World& world = engine.world();
 
@@ -40,12 +48,12 @@ void BM_AvatarStepAmong200Objects(benchmark::State& state) {
 
   beatpath::AvatarRigOptions options;
   options.withCamera = false;
-  beatpath::AvatarRig rig = beatpath::BuildAvatarRig(options);
+  rig = beatpath::BuildAvatarRig(options);
   rig.follower->splinePath = path;
   rig.player->noDeath = true;
 
   // 200 objects of every kind around the avatar's first stretch: blocks,
-  // hazards, pads, orbs, portals and decorations, 0.4 units apart.
+  // hazards, pads, orbs, portals and decorations, four to a unit.
   const beatpath::TemplateList& catalogue = beatpath::BuiltinCatalogue();
   beatpath::Grid grid(200, 5);
   for (int i = 0; i < 200; ++i) {
@@ -63,13 +71,31 @@ void BM_AvatarStepAmong200Objects(benchmark::State& state) {
   // The follower keeps stepping but stays put, so the avatar stays among
   // the objects however many iterations run.
   rig.follower->speed = 0.0f;
-  const size_t live = world.FindObjectsOfType<beatpath::ItemScript>().size();
-
-  for (auto _ : state) engine.RunFixedStepFrame();
-  state.counters["level_objects"] = static_cast<double>(live);
-  state.counters["level_objects_at_end"] =
-      static_cast<double>(world.FindObjectsOfType<beatpath::ItemScript>().size());
+  live = world.FindObjectsOfType<beatpath::ItemScript>().size();
 }
-BENCHMARK(BM_AvatarStepAmong200Objects)->Unit(benchmark::kMicrosecond);
+
+// The avatar's own fixed step: its controller's step and the physics step
+// that moves it, resolves its contacts and reports its triggers.
+void BM_AvatarFixedStepAmong200Objects(benchmark::State& state) {
+  StepWorld w;
+  auto* physics = w.engine.GetSystem<bp::PhysicsSystem>();
+  for (auto _ : state) {
+    w.rig.player->FixedUpdate();
+    physics->OnFixedStep(0.02f);
+  }
+  state.counters["level_objects"] = static_cast<double>(w.live);
+}
+BENCHMARK(BM_AvatarFixedStepAmong200Objects)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with one fixed step: every object's fixed step, the physics
+// step, then every object's frame.
+void BM_FrameWithOneFixedStepAmong200Objects(benchmark::State& state) {
+  StepWorld w;
+  for (auto _ : state) w.engine.RunFixedStepFrame();
+  state.counters["level_objects"] = static_cast<double>(w.live);
+  state.counters["level_objects_at_end"] =
+      static_cast<double>(w.engine.world().FindObjectsOfType<beatpath::ItemScript>().size());
+}
+BENCHMARK(BM_FrameWithOneFixedStepAmong200Objects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -129,3 +129,22 @@ TEST(RuntimeSplineProbe, SplitsSegmentOneAndDragsPointSixWhileAIsHeld) {
   Frames(engine, 2);
   EXPECT_NEAR(probe->transform()->position().x, 18.0f, 1e-4);
 }
+
+TEST(RuntimeAmbient, GlowsSwellWithTheSong) {
+  bp::Engine engine;
+  PathFollower::distanceTravelled = 0.0f;  // the song waits for the first movement
+  bp::GameObject* song = engine.world().CreateGameObject("Music");
+  auto* source = song->AddComponent<bp::AudioSource>();
+  source->SetClip(bp::AudioClip::Create("loud", 1, 8000, std::vector<float>(8000, 0.5f)));
+  song->AddComponent<MusicScript>();
+  bp::GameObject* glow = engine.world().CreateGameObject("Glow");
+  glow->SetActive(false);
+  glow->transform()->SetLocalScale({2, 2, 2});
+  auto* pulse = glow->AddComponent<SongPulse>();
+  glow->SetActive(true);
+  Frames(engine, 1);
+  EXPECT_EQ(glow->transform()->localScale(), (Vector3{2, 2, 2})) << "silent until the song plays";
+  source->Play();
+  Frames(engine, 1);
+  EXPECT_NEAR(glow->transform()->localScale().x, 2.0f * (1.0f + pulse->amount * 0.5f), 1e-5);
+}
