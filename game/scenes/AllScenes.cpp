@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -52,7 +51,9 @@
 namespace beatpath {
 
 void AddGameSystems(bp::Engine& engine, bool headless) {
-  (void)headless;
+  // Songs and blips: a sound device in a window, a silent one (positions still
+  // advancing with the frames) when headless.
+  engine.AddSystem(std::make_unique<bp::AudioSystem>(headless ? bp::AudioOutput::Silent : bp::AudioOutput::Automatic));
 #ifdef BEATPATH_HAS_PHYSICS
   // Bodies, contacts and trigger volumes of the play scenes.
   engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
@@ -60,8 +61,6 @@ void AddGameSystems(bp::Engine& engine, bool headless) {
 #ifdef BEATPATH_HAS_UI
   // Widgets run headless too (tests click through them).
   engine.AddSystem(std::make_unique<bp::UISystem>());
-#else
-  (void)engine;
 #endif
 }
 
