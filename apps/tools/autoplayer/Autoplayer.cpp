@@ -116,23 +116,23 @@ void NoteDistance() {
 // ------------------------------------------------------------ probes
 
 // How many frames the avatar lives through a plan and then `lookahead` frames
-// more with the control left as the plan ends or changed; the better of the two.
+// more, with the best of three ways of going on.
 std::vector<int> Probe(const std::vector<Plan>& plans, const SearchOptions& o) {
   struct Running {
     pid_t pid;
     size_t plan;
   };
   std::vector<int> score(plans.size(), 0);
-  std::vector<std::pair<size_t, bool>> jobs;
-  for (size_t p = 0; p < plans.size(); ++p) {
-    jobs.push_back({p, false});
-    jobs.push_back({p, true});
-  }
+  // After the plan: the control left as it is, changed for good, or pressed
+  // on a steady beat (which keeps a UFO or a rocket in the air).
+  std::vector<std::pair<size_t, int>> jobs;
+  for (size_t p = 0; p < plans.size(); ++p)
+    for (int after = 0; after < 3; ++after) jobs.push_back({p, after});
   std::vector<Running> running;
   size_t next = 0;
   while (next < jobs.size() || !running.empty()) {
     while (next < jobs.size() && static_cast<int>(running.size()) < o.parallelProbes) {
-      const auto [p, flip] = jobs[next++];
+      const auto [p, after] = jobs[next++];
       __atomic_add_fetch(&gShared->probes, 1, __ATOMIC_RELAXED);
       const pid_t pid = fork();
       if (pid == 0) {
@@ -144,9 +144,9 @@ std::vector<int> Probe(const std::vector<Plan>& plans, const SearchOptions& o) {
           if (gGame->Dead()) { alive = false; break; }
           ++lived;
         }
-        const bool last = plans[p].back() != flip;
+        const bool last = after == 1 ? !plans[p].back() : plans[p].back();
         for (int i = 0; alive && i < o.lookaheadFrames; ++i) {
-          gGame->Frame(last);
+          gGame->Frame(after == 2 ? (i % 12) < 6 : last);
           if (gGame->Won()) _exit(255);
           if (gGame->Dead()) break;
           ++lived;

@@ -120,6 +120,9 @@ std::vector<DecoBand> DecoBands(const beatpath::BuiltinLevelInfo& info) {
     // The moon's narrow bridge shows what hangs below it.
     if (info.y.min < 0) band(info.z.min, info.y.min, -2, 2);
   }
+  // A level that keeps to the centre line has its decorations over the track,
+  // low enough to be seen.
+  if (info.z.min == 0 && info.z.max == 0) band(0, 6, 8, 3);
   band(0, 10, 12, 1);
   if (info.z.max >= 2) band(info.z.max, 10, 14, 1);
   return bands;
@@ -139,7 +142,11 @@ void FillDecorations(LevelLayout& L, int count, int from, int to, std::set<std::
     const int x = from + static_cast<int>(std::floor(t * (to - from + 1)));
     const DecoBand& band = bands[static_cast<size_t>(i) % bands.size()];
     const double wave = 0.5 + 0.5 * std::sin(x * 0.11 + i * 0.7);
-    const int y = band.yLo + static_cast<int>(std::lround(wave * (band.yHi - band.yLo)));
+    int y = band.yLo + static_cast<int>(std::lround(wave * (band.yHi - band.yLo)));
+    // Over a corridor or a tunnel they rise above its ceiling.
+    const bool over = std::any_of(L.enclosed.begin(), L.enclosed.end(),
+                                  [&](const std::pair<int, int>& e) { return x >= e.first && x <= e.second; });
+    if (over && y >= 0 && y < 10) y = std::min(info.y.max, y + 10 - band.yLo);
     const int kind = kinds[(i / 2) % 3];
     const int angle = AngleIn(L, std::max(info.angle.min, -360), std::min(info.angle.max, 360));
     if (x > to || !seen.insert({kind, std::min(x, to), y, band.z, angle}).second) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/levels/builtin/BuiltinLevelInfo.h"
@@ -57,6 +58,9 @@ class LevelLayout {
   double speed;
   Mode mode = Mode::Cube;
   std::vector<Row> rows;
+  // Stretches with a ceiling or a tunnel (first, last distance): decorations
+  // keep above them.
+  std::vector<std::pair<int, int>> enclosed;
   double hue;     // the colour the level has faded to
   double value;
 

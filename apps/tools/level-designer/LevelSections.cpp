@@ -126,6 +126,7 @@ void GravityRun(LevelLayout& L, int bars) {
   const int x0 = L.At(1);
   const int x1 = L.At(1 + bars * 4.0);
   Ceiling(L, x0 - 3, x1 + 3, ceilingY);
+  L.enclosed.push_back({x0 - 3, x1 + 3});
   L.Add(kGravityFlipPortal, x0, 0, 0, 0);
   // Upside down the cube runs along the ceiling; spikes hang from it.
   for (double b = 2.5; b < bars * 4.0 - 0.5; b += 2.0) {
@@ -185,6 +186,7 @@ int Gates(LevelLayout& L, int portal, int bars, GateRule rule) {
     lastX = x;
   }
   Ceiling(L, x0 - 1, lastX + 2, rule.ceilingY);
+  L.enclosed.push_back({x0 - 1, lastX + 20});
   return lastX + 3;
 }
 
@@ -239,6 +241,7 @@ void WaveZigZag(LevelLayout& L, int bars, bool small) {
     lastX = x;
   }
   Ceiling(L, x0 - 1, lastX + 2, ceilingY);
+  L.enclosed.push_back({x0 - 1, lastX + 20});
   const int portalX = FunnelAndCubePortal(L, lastX + 3, ceilingY);
   if (small) L.Add(kNormalSizePortal, portalX, 0, 0, 0);
   L.AdvanceTo(portalX + 4);
@@ -251,6 +254,7 @@ void HedronTunnel(LevelLayout& L, int bars) {
   const int x0 = L.At(1);
   const int x1 = L.At(1 + bars * 4.0);
   L.Add(kHedronPortal, x0, 0, 0, 0);
+  L.enclosed.push_back({x0, x1 + 2});
   for (int x = x0 + 1; x <= x1 + 2; ++x) {
     for (int y = 0; y <= 2; ++y) {
       L.Add(kBlock, x, y, -2, 0);
