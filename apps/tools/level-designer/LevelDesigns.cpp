@@ -135,7 +135,8 @@ int AngleIn(LevelLayout& L, int lo, int hi) { return 5 * L.Random((lo + 4) / 5 -
 void FillDecorations(LevelLayout& L, int count, int from, int to, std::set<std::tuple<int, int, int, int, int>>& seen) {
   const beatpath::BuiltinLevelInfo& info = L.info();
   const std::vector<DecoBand> bands = DecoBands(info);
-  const int kinds[3] = {kDecoSaw, kDecoBall, kPulser};
+  // Pulsers read the song every frame; one in five keeps the beat visible.
+  const int kinds[5] = {kDecoSaw, kDecoBall, kDecoSaw, kPulser, kDecoBall};
   int placed = 0;
   for (int i = 0; placed < count; ++i) {
     const double t = (placed + 0.5) / count;
@@ -147,7 +148,7 @@ void FillDecorations(LevelLayout& L, int count, int from, int to, std::set<std::
     const bool over = std::any_of(L.enclosed.begin(), L.enclosed.end(),
                                   [&](const std::pair<int, int>& e) { return x >= e.first && x <= e.second; });
     if (over && y >= 0 && y < 10) y = std::min(info.y.max, y + 10 - band.yLo);
-    const int kind = kinds[(i / 2) % 3];
+    const int kind = kinds[(i / 2) % 5];
     const int angle = AngleIn(L, std::max(info.angle.min, -360), std::min(info.angle.max, 360));
     if (x > to || !seen.insert({kind, std::min(x, to), y, band.z, angle}).second) {
       if (i > count * 50 + 1000) throw std::runtime_error(std::string(info.sceneName) + ": no room for decorations");

@@ -80,6 +80,7 @@ float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
     const float x = static_cast<float>(table.at(r, 1));
     const int index = table.at(r, 0);
     last = x;
+    if (index == kBuiltinFinish) break;  // the level is won here
     if (index < 25 || index > 27) continue;
     seconds += (x - from) / speed;
     from = x;

@@ -23,8 +23,7 @@ struct LevelPath {
 };
 LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info);
 
-// Seconds from the start to the last row before the sentinel, with the
-// table's speed portals.
+// Seconds from the start to the (first) finish, with the table's speed portals.
 float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table);
 
 }  // namespace beatpath

@@ -61,7 +61,7 @@ void RunReplay(benchmark::State& state, const std::string& scene, bool withUi = 
     state.SkipWithError(error.c_str());
     return;
   }
-  if (!Replay(scene, *script)) {  // warms the song and the path
+  if (!Replay(scene, *script, withUi)) {  // warms the song and the path
     state.SkipWithError("the replay does not win");
     return;
   }
