@@ -83,6 +83,8 @@ size_t ArrayTextSize(const std::optional<IntArray>& array) {
 
 }  // namespace
 
+void AppendJsonString(std::string& out, std::string_view text) { AppendText(out, text); }
+
 std::string WriteLevelDataJSON(const LevelData& data) {
   std::string out;
   out.reserve(160 + ArrayTextSize(data.startingColor) + ArrayTextSize(data.levelData) +

@@ -43,6 +43,10 @@ std::string WriteLevelMessageJSON(const LevelMessage& message);
 // Level record -> level JSON.
 std::string LevelToJSON(const Level& level);
 
+// Appends `text` as a JSON string value (quoted and escaped the way the level
+// writer does it; text that is not UTF-8 is repaired first).
+void AppendJsonString(std::string& out, std::string_view text);
+
 // Level JSON -> level record. On bad input returns false, leaves `out` as it
 // was and, when `error` is given, stores a message a player can read. Every
 // member must be present with the right kind of value (text, a whole number

@@ -154,52 +154,7 @@ std::string CheckText(const Json& envelope, const char* key, const char* what, s
   return {};
 }
 
-void AppendIntArray(std::string& out, const char* key, const std::vector<int32_t>& values) {
-  out += '"';
-  out += key;
-  out += "\":[";
-  char buffer[16];
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ',';
-    int n = std::snprintf(buffer, sizeof buffer, "%d", values[i]);
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  out += ']';
-}
-
-void AppendIntMember(std::string& out, const char* key, int32_t value, bool comma) {
-  if (comma) out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
-  out += std::to_string(value);
-}
-
 }  // namespace
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
 
 bool IsDisplayableText(std::string_view text, std::size_t& characters) {
   characters = 0;
@@ -318,41 +273,21 @@ std::string LevelValidator::Validate(std::string_view body, ValidatedLevel& out)
       return "The level's camera recording goes back in time at row " + std::to_string(r + 1) + ".";
   }
 
-  std::string inner;
-  inner.reserve(dataText.size());
-  inner += '{';
-  AppendIntMember(inner, "songId", songId, false);
-  AppendIntMember(inner, "songStartTime", songStartTime, true);
-  AppendIntMember(inner, "floorId", floorId, true);
-  AppendIntMember(inner, "backgroundId", backgroundId, true);
-  inner += ',';
-  AppendIntArray(inner, "startingColor", color);
-  inner += ',';
-  AppendIntArray(inner, "levelData", objects);
-  inner += ',';
-  AppendIntArray(inner, "pathData", path);
-  inner += ',';
-  AppendIntArray(inner, "cameraData", camera);
-  inner += '}';
-
-  std::string& text = level.canonicalJson;
-  text.reserve(inner.size() + inner.size() / 4 + 128);
-  text += "{\"name\":";
-  AppendJsonString(text, level.name);
-  text += ",\"author\":";
-  AppendJsonString(text, level.author);
-  text += ",\"difficulty\":";
-  text += std::to_string(difficulty);
-  text += ",\"data\":";
-  AppendJsonString(text, inner);
-  text += '}';
-  // Last word to the game's own reader: what is stored must load, and is
-  // kept in the exact form the game's writer produces.
-  beatpath::Level parsed;
-  std::string readerError;
-  if (!beatpath::JSONToLevel(text, parsed, &readerError))
-    return "The level could not be read by the game: " + readerError;
-  text = beatpath::LevelToJSON(parsed);
+  // What is stored is the game's own record, written by the game's own
+  // writer, so every download is in the exact form the game reads.
+  beatpath::Level record;
+  record.name = level.name;
+  record.author = level.author;
+  record.difficulty = difficulty;
+  record.songId = songId;
+  record.songStartTime = songStartTime;
+  record.floorId = floorId;
+  record.backgroundId = backgroundId;
+  record.startingColor = color;
+  record.levelData = objects;
+  record.pathData = path;
+  record.cameraData = camera;
+  level.canonicalJson = beatpath::LevelToJSON(record);
   level.objectCount = objects.size() / 5;
   out = std::move(level);
   return {};

@@ -51,9 +51,7 @@ class LevelValidator {
   LevelLimits limits_;
 };
 
-// Writes `text` as a JSON string literal (quotes included), escaping double
-// quote, backslash and control characters; other characters stay as they are.
-void AppendJsonString(std::string& out, std::string_view text);
+
 
 // True when `text` is valid UTF-8 without control characters, DEL, C1
 // controls or the Unicode line and paragraph separators. `characters`

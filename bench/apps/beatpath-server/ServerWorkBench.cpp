@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/levels/LevelJson.h"
 #include "apps/beatpath-server/server/LevelValidator.h"
 #include "apps/beatpath-server/server/TokenSigner.h"
 
@@ -21,7 +22,7 @@ std::string BigLevel(int objects) {
                       "\"startingColor\":[27,52,90],\"levelData\":[" +
                       rows + "],\"pathData\":[0,0,0,0,0,0,2000,0],\"cameraData\":[]}";
   std::string text = "{\"name\":\"Big\",\"author\":\"Bench\",\"difficulty\":1,\"data\":";
-  beatpath::server::AppendJsonString(text, inner);
+  beatpath::AppendJsonString(text, inner);
   return text + "}";
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
@@ -24,6 +26,25 @@
 #include "apps/beatpath-server/server/TokenSigner.h"
 
 namespace beatpath::server::testing {
+
+// Quotes text as a JSON string byte for byte, without repairing broken UTF-8,
+// so that tests can send the server exactly the bytes a hostile client would.
+inline void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
 
 // A fresh, empty place for levels. With BEATPATH_TEST_POSTGRES_BASE set
 // (e.g. "postgresql://postgres@127.0.0.1:5433/") each one is a new database
