@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -79,6 +80,12 @@ TEST(BuiltinLevelScenes, EachSceneHoldsItsCameraFlightColourAndSong) {
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->clip());
     EXPECT_GT(music->clip()->length(), BuiltinLevelSeconds(info, BuiltinTableOfSave(info.saveNumber)));
+    // ... and it is music, not silence: a second in, drums and bass play.
+    std::vector<float> samples(static_cast<size_t>(music->clip()->channels()) * 4096);
+    ASSERT_TRUE(music->clip()->GetData(samples, music->clip()->frequency()));
+    double loudness = 0;
+    for (float x : samples) loudness += std::abs(x);
+    EXPECT_GT(loudness / static_cast<double>(samples.size()), 0.01) << scene;
   }
 }
 
