@@ -135,12 +135,34 @@ int AngleIn(LevelLayout& L, int lo, int hi) { return 5 * L.Random((lo + 4) / 5 -
 void FillDecorations(LevelLayout& L, int count, int from, int to, std::set<std::tuple<int, int, int, int, int>>& seen) {
   const beatpath::BuiltinLevelInfo& info = L.info();
   const std::vector<DecoBand> bands = DecoBands(info);
+  // The densest levels shimmer instead: every other filler is a colour
+  // changer close to the colour of its stretch, which lives only until the
+  // avatar passes it.
+  const bool shimmer = info.rows > 6 * (info.x.max - info.x.min);
+  std::vector<Row> colours;
+  for (const Row& r : L.rows)
+    if (r.index == kColorChanger) colours.push_back(r);
+  std::sort(colours.begin(), colours.end(), [](const Row& a, const Row& b) { return a.x < b.x; });
   // Pulsers read the song every frame; one in five keeps the beat visible.
   const int kinds[5] = {kDecoSaw, kDecoBall, kDecoSaw, kPulser, kDecoBall};
   int placed = 0;
   for (int i = 0; placed < count; ++i) {
     const double t = (placed + 0.5) / count;
     const int x = from + static_cast<int>(std::floor(t * (to - from + 1)));
+    if (shimmer && i % 2 == 1 && !colours.empty()) {
+      const Row* base = &colours.front();
+      for (const Row& c : colours)
+        if (c.x <= x) base = &c;
+      const int step = (i / 2) % 4 - 1;  // -1, 0, 1, 2 steps of 5 degrees
+      int angle = base->angle + 5 * step * (base->angle < 0 ? -1 : 1);
+      if (angle < std::max(-360, info.angle.min) || angle > std::min(360, info.angle.max)) angle = base->angle;
+      const int y = std::clamp(base->y - (i / 2) % 2, std::max(0, info.y.min), std::min(17, info.y.max));
+      if (x <= to && seen.insert({kColorChanger, x, y, 0, angle}).second) {
+        L.Add(kColorChanger, x, y, 0, angle);
+        ++placed;
+      }
+      continue;
+    }
     const DecoBand& band = bands[static_cast<size_t>(i) % bands.size()];
     const double wave = 0.5 + 0.5 * std::sin(x * 0.11 + i * 0.7);
     int y = band.yLo + static_cast<int>(std::lround(wave * (band.yHi - band.yLo)));

@@ -3,19 +3,22 @@
 //
 //   beatpath-level-designer OUTPUT_DIR        write all ten tables
 //   beatpath-level-designer --check           lay out and check, write nothing
+//   beatpath-level-designer --compare DIR     fail if DIR's tables differ from the designs
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "apps/tools/level-designer/LevelDesigns.h"
 #include "apps/tools/level-designer/TableWriter.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: beatpath-level-designer OUTPUT_DIR | --check\n");
+  const bool compare = argc == 3 && std::string(argv[1]) == "--compare";
+  if (argc != 2 && !compare) {
+    std::fprintf(stderr, "usage: beatpath-level-designer OUTPUT_DIR | --check | --compare DIR\n");
     return 2;
   }
-  const std::string target = argv[1];
+  const std::string target = compare ? argv[2] : argv[1];
   int faults = 0;
   for (const beatpath::BuiltinLevelInfo& info : beatpath::BuiltinLevels()) {
     std::vector<designer::Row> rows;
@@ -33,6 +36,15 @@ int main(int argc, char** argv) {
     std::printf("%-17s Save%d  %zu rows\n", info.sceneName, info.saveNumber, rows.size() + 1);
     if (target == "--check") continue;
     const std::string path = target + "/Save" + std::to_string(info.saveNumber) + ".cpp";
+    if (compare) {
+      std::ifstream in(path, std::ios::binary);
+      const std::string present((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (present != designer::ProviderSource(info, rows)) {
+        std::fprintf(stderr, "%s differs from the design of \"%s\"\n", path.c_str(), info.sceneName);
+        ++faults;
+      }
+      continue;
+    }
     std::ofstream out(path, std::ios::binary);
     out << designer::ProviderSource(info, rows);
     if (!out) {
