@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
@@ -42,13 +44,34 @@ using bp::Vector3;
 
 // ------------------------------------------------------------ the path
 
+std::vector<std::pair<float, float>> EnclosedStretches(const Grid& table) {
+  std::vector<std::pair<float, float>> stretches;
+  for (int r = 0; r + 1 < table.rows; ++r) {
+    const bool block = table.at(r, 0) == 0;
+    const int y = table.at(r, 2), z = table.at(r, 3);
+    if (!block || !((z == 0 && y >= 5) || z == 2 || z == -2)) continue;
+    const float x = static_cast<float>(table.at(r, 1));
+    if (!stretches.empty() && x - stretches.back().second < 8.0f) stretches.back().second = x;
+    else stretches.push_back({x, x});
+  }
+  return stretches;
+}
+
 LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info) {
-  // A straight start, then long gentle bends whose direction and height follow
-  // slow waves of the level's own phase; the track leans into every bend.
+  // A straight start, then long bends whose direction and height follow slow
+  // waves of the level's own phase. Corridors and tunnels run straight and
+  // level; the bends come in the open stretches between them, and the track
+  // leans into every bend.
+  const std::vector<std::pair<float, float>> enclosed = EnclosedStretches(BuiltinTableOfSave(info.saveNumber));
+  auto open = [&](float from, float to) {
+    for (const auto& e : enclosed)
+      if (from < e.second + 15.0f && to > e.first - 15.0f) return false;
+    return true;
+  };
   LevelPath path;
   const float phase = static_cast<float>(info.saveNumber) * 1.37f;
   const float segment = 80.0f;
-  float heading = 0.0f, height = 0.0f;
+  float heading = 0.0f, height = 0.0f, along = 40.0f;
   Vector3 at{0, 0, 0};
   path.anchors.push_back(at);
   path.normalAngles.push_back(0.0f);
@@ -56,12 +79,16 @@ LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info) {
   path.anchors.push_back(at);
   path.normalAngles.push_back(0.0f);
   const float length = static_cast<float>(info.x.max) + 300.0f;
-  for (int i = 1; (at - path.anchors.front()).magnitude() < length || i < 4; ++i) {
-    const float turn = 22.0f * std::sin(i * 1.9f + phase) * (0.5f + 0.05f * static_cast<float>(info.difficulty));
+  for (int i = 1; along < length || i < 4; ++i) {
+    float turn = 0.0f;
+    if (open(along - segment, along + segment)) {
+      turn = 22.0f * std::sin(i * 1.9f + phase) * (0.5f + 0.05f * static_cast<float>(info.difficulty));
+      height = std::clamp(height + 4.0f * std::sin(i * 0.83f + phase * 2.0f), -12.0f, 12.0f);
+    }
     heading += turn;
-    height = std::clamp(height + 4.0f * std::sin(i * 0.83f + phase * 2.0f), -12.0f, 12.0f);
     const float rad = heading * 3.14159265f / 180.0f;
     at = Vector3{at.x + segment * std::cos(rad), height, at.z + segment * std::sin(rad)};
+    along += segment;
     path.anchors.push_back(at);
     path.normalAngles.push_back(std::clamp(-turn * 0.9f, -20.0f, 20.0f));
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -22,6 +23,9 @@ struct LevelPath {
   std::vector<float> normalAngles;
 };
 LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info);
+// The stretches (first, last distance) of a table under a ceiling or in a
+// tunnel, where the path runs straight and level.
+std::vector<std::pair<float, float>> EnclosedStretches(const Grid& table);
 
 // Seconds from the start to the (first) finish, with the table's speed portals.
 float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table);

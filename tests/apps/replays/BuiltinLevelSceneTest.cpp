@@ -102,6 +102,26 @@ TEST(BuiltinLevelScenes, ThePathRunsPastTheFinishAndLeansIntoItsBends) {
   }
 }
 
+TEST(BuiltinLevelScenes, CorridorsAndTunnelsRunStraightAndLevel) {
+  for (const BuiltinLevelInfo& info : BuiltinLevels()) {
+    const auto enclosed = EnclosedStretches(BuiltinTableOfSave(info.saveNumber));
+    EXPECT_FALSE(enclosed.empty()) << info.sceneName;
+    const LevelPath path = BuiltinLevelPath(info);
+    // Anchor i (i >= 2) ends the segment that starts 40 + 80 (i - 2) along
+    // the path; one whose segment or the one before reaches into a corridor
+    // is neither turned nor banked, and keeps the height.
+    for (size_t i = 2; i + 1 < path.anchors.size(); ++i) {
+      const float along = 40.0f + 80.0f * static_cast<float>(i - 2);
+      for (const auto& [from, to] : enclosed) {
+        if (along - 80.0f < to && along + 80.0f > from) {
+          EXPECT_FLOAT_EQ(path.normalAngles[i], 0.0f) << info.sceneName << " anchor " << i;
+          EXPECT_FLOAT_EQ(path.anchors[i].y, path.anchors[i - 1].y) << info.sceneName << " anchor " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(BuiltinLevelScenes, ARecordedReplayWinsWithoutPassingTheSentinel) {
   LevelWorld world("Delightful Dance");
   std::string error;
