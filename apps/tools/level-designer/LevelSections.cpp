@@ -255,15 +255,16 @@ void HedronTunnel(LevelLayout& L, int bars) {
   const int x1 = L.At(1 + bars * 4.0);
   L.Add(kHedronPortal, x0, 0, 0, 0);
   L.enclosed.push_back({x0, x1 + 2});
+  // A wall at the far side and a ceiling; the near side stays open so the
+  // camera on the track's right sees in. The hedron turns from the floor to
+  // the wall and from the wall to the ceiling; a turn from the ceiling would
+  // take it out of the open side.
   for (int x = x0 + 1; x <= x1 + 2; ++x) {
-    for (int y = 0; y <= 2; ++y) {
-      L.Add(kBlock, x, y, -2, 0);
-      L.Add(kBlock, x, y, 2, 0);
-    }
+    for (int y = 0; y <= 2; ++y) L.Add(kBlock, x, y, -2, 0);
     for (int z = -1; z <= 1; ++z) L.Add(kBlock, x, 3, z, 0);
   }
-  // Faces to leave in turn: spikes on the floor (its centre and right), then
-  // on the ceiling (its centre and left). The walls are always safe.
+  // Spikes on the floor's open part, then along the foot of the wall, in turn:
+  // the first sends the hedron up the wall, the second on to the ceiling.
   bool floorZone = true;
   int x = x0 + 8;
   while (x + 6 < x1) {
@@ -273,8 +274,7 @@ void HedronTunnel(LevelLayout& L, int bars) {
         L.Add(kSmallSpike, x + k, 0, 0, 0);
         L.Add(kSmallSpike, x + k, 0, 1, 0);
       } else {
-        L.Add(kSpike, x + k, 2, -1, -180);
-        L.Add(kSpike, x + k, 2, 0, -180);
+        L.Add(kSmallSpike, x + k, 0, -1, 0);
       }
     }
     x += length + static_cast<int>(std::lround(L.BeatUnits() * 1.5));

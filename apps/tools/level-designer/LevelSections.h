@@ -18,7 +18,7 @@ void MiniRun(LevelLayout& L, int bars);         // small size through low gaps a
 void RocketCorridor(LevelLayout& L, int bars);  // gates of stacked blocks
 void WaveZigZag(LevelLayout& L, int bars, bool small);  // gates on a 45-degree zig-zag
 void UfoHops(LevelLayout& L, int bars);         // gates to hop through
-void HedronTunnel(LevelLayout& L, int bars);    // a closed tunnel with hazards on its faces
+void HedronTunnel(LevelLayout& L, int bars);    // a tunnel open to the camera: floor, wall, ceiling
 // A speed portal (25, 26 or 27) and a short run.
 void SpeedChange(LevelLayout& L, int portal);
 // A bar without obstacles.
