@@ -99,7 +99,7 @@ void Engine::RunFrame(float unscaledDt) {
   world_.FlushDestroys();
   int pending = SceneManager::TakePendingLoad();
   if (pending >= 0) PerformSceneLoad(pending);
-  world_.Compact();
+  world_.Compact(false);
   for (auto& s : systems_) s->OnFrameEnd();
 }
 

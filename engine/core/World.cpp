@@ -276,10 +276,15 @@ void World::DestroyNow(GameObject* root) {
     GameObject* go = *it;
     for (auto& c : go->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b)
+        if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
           behaviours_[b->behaviourIndex_] = nullptr;
+          ++holes_;
+        }
       }
-    if (go->worldIndex_ < objects_.size() && objects_[go->worldIndex_] == go) objects_[go->worldIndex_] = nullptr;
+    if (go->worldIndex_ < objects_.size() && objects_[go->worldIndex_] == go) {
+      objects_[go->worldIndex_] = nullptr;
+      ++holes_;
+    }
     go->transform()->parent_ = nullptr;
     go->transform()->children_.clear();
     delete go;
@@ -299,8 +304,10 @@ void World::DestroyComponentNow(Component* component) {
       b->OnDestroy();
     }
     if (!alive) return;
-    if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b)
+    if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
       behaviours_[b->behaviourIndex_] = nullptr;
+      ++holes_;
+    }
     needsCompact_ = true;
   }
   auto& list = owner->components_;
@@ -353,9 +360,12 @@ void World::DontDestroyOnLoad(GameObject* object) {
   object->transform()->root()->gameObject()->keepAcrossLoads_ = true;
 }
 
-void World::Compact() {
+void World::Compact(bool force) {
   if (!needsCompact_) return;
+  // Every pass steps over holes, so a few of them cost less than closing them.
+  if (!force && holes_ * 4 < objects_.size() + behaviours_.size()) return;
   needsCompact_ = false;
+  holes_ = 0;
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   std::erase(behaviours_, nullptr);

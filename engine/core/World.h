@@ -132,7 +132,7 @@ class World {
   void DeactivateBehaviour(Behaviour* b);
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
-  void Compact();
+  void Compact(bool force = true);
 
   std::vector<GameObject*> objects_;          // owned; creation order
   std::vector<Behaviour*> behaviours_;        // creation order; null when gone
@@ -144,6 +144,7 @@ class World {
   int sceneBuildDepth_ = 0;
   int cloning_ = 0;
   bool needsCompact_ = false;
+  size_t holes_ = 0;  // null slots left by destroys
 };
 
 // Shorthands for game code, acting on the current world.

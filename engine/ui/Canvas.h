@@ -1,6 +1,8 @@
 // The root of a piece of screen UI, and the groups and masks inside it.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +28,11 @@ class Canvas final : public Behaviour {
   // Last laid out: the scale and the canvas rectangle in canvas units.
   float scaleFactor() const { return scale_; }
   const UIRect& canvasRect() const { return rect_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every active and enabled canvas, so that the UI never scans the world.
+  static const std::vector<Canvas*>& Enabled();
 
  private:
   friend class UISystem;

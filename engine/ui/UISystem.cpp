@@ -163,7 +163,11 @@ void UISystem::Layout() {
   entries_.clear();
   canvases_.clear();
   if (!World::HasCurrent()) return;
-  for (Canvas* canvas : World::Current().FindObjectsOfType<Canvas>()) {
+  // Creation order among equal sorting orders, as the world would list them.
+  std::vector<Canvas*> enabled = Canvas::Enabled();
+  std::sort(enabled.begin(), enabled.end(),
+            [](const Canvas* a, const Canvas* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  for (Canvas* canvas : enabled) {
     if (!canvas->isActiveAndEnabled()) continue;
     bool nested = false;
     for (Transform* t = canvas->transform()->parent(); t && !nested; t = t->parent())

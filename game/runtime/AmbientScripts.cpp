@@ -1,4 +1,5 @@
 #include "game/runtime/AmbientScripts.h"
+#include "game/runtime/SceneLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ void VolumeGetter::Awake() {
   // Placed from a template, it cannot name the scene's music: the level song
   // (the object with the MusicScript) is taken then.
   if (!music)
-    if (auto* song = bp::World::Current().FindObjectOfType<MusicScript>(true)) music = song->gameObject();
+    if (auto* song = FindSceneObject<MusicScript>()) music = song->gameObject();
   if (music) audioSource = music->GetComponent<bp::AudioSource>();
   clipSampleData.assign(static_cast<size_t>(std::max(sampleDataLength, 0)), 0.0f);
 }
@@ -87,7 +88,7 @@ void SongPulse::RemapReferences(const bp::RefRemapper& map) { map(audioSource); 
 void SongPulse::Awake() {
   baseScale = transform()->localScale();
   if (!audioSource)
-    if (auto* song = bp::World::Current().FindObjectOfType<MusicScript>(true))
+    if (auto* song = FindSceneObject<MusicScript>())
       audioSource = song->GetComponent<bp::AudioSource>();
 }
 

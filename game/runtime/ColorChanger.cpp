@@ -1,4 +1,5 @@
 #include "game/runtime/ColorChanger.h"
+#include "game/runtime/SceneLookup.h"
 
 #include <cmath>
 
@@ -74,7 +75,7 @@ void LevelManagerEditor::FixedUpdate() {
 
 // ------------------------------------------------------------ colour changers
 
-void ColorChanger::Start() { levelManager = bp::World::Current().FindObjectOfType<LevelManager>(true); }
+void ColorChanger::Start() { levelManager = FindSceneObject<LevelManager>(); }
 
 void ColorChanger::Update() {
   if (!(myDistance < PathFollower::distanceTravelled)) return;
@@ -93,7 +94,7 @@ void ColorChangerEditor::RemapReferences(const bp::RefRemapper& map) {
 }
 
 void ColorChangerEditor::Start() {
-  levelManager = bp::World::Current().FindObjectOfType<LevelManagerEditor>(true);
+  levelManager = FindSceneObject<LevelManagerEditor>();
   if (gfx) gfx->SetActive(bp::SceneManager::activeSceneName() == "2D Editor");
 }
 
