@@ -38,7 +38,8 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / frequency;
     last = now;
-    float frameTime = static_cast<float>(std::min<double>(dt, options.maxFrameTime));
+    float frameTime = options.fixedFrameTime ? *options.fixedFrameTime
+                                             : static_cast<float>(std::min<double>(dt, options.maxFrameTime));
     engine.RunFrame(frameTime);
     elapsed += frameTime;
     if (options.seconds > 0 && elapsed >= options.seconds) {

@@ -20,6 +20,9 @@ struct WindowedRunOptions {
   double seconds = 0;                                   // 0: until the player quits
   bool vsync = true;
   float maxFrameTime = 0.1f;  // a longer real frame counts as this long
+  // When set, every frame counts as exactly this long whatever the clock says,
+  // so scripted input (a replay) plays the same run it plays headless.
+  std::optional<float> fixedFrameTime;
 };
 
 // 0 on a clean run; 1 when the window cannot open or the screenshot cannot be written.

@@ -76,6 +76,8 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   options.title = "Beatpath";
   options.seconds = seconds;
   if (!screenshot.empty()) options.screenshotPath = screenshot;
+  // Scripted input counts frames at the script's rate, as it does headless.
+  if (script) options.fixedFrameTime = 1.0f / static_cast<float>(script->framesPerSecond());
   return bp::RunWindowed(engine, options);
 #else
   (void)scene;
