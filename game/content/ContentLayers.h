@@ -12,7 +12,6 @@ inline constexpr int kHazardLayer = 9;   // deadly objects (tag "Hazard")
 inline constexpr int kTriggerLayer = 10; // pads, orbs, portals, the finish
 inline constexpr int kPlayerLayer = 11;  // the avatar
 inline constexpr int kDecorLayer = 12;   // decorations without collisions
-inline constexpr int kOverlayLayer = 13; // full-screen overlays (the black-out square)
 
 inline constexpr uint32_t kGroundMask = 1u << kGroundLayer;
 

@@ -14,12 +14,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/path/PathCreator.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/SpriteRenderer.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
@@ -253,28 +251,6 @@ void BuildSandbox() {
   generator->renderDistance = 36.0f;
   generator->pathFollower = rig.follower;
 
-  // The black-out square is drawn by a camera of its own over every other
-  // one, far from the track, so it stays when the avatar's camera goes.
-  GameObject* pause = world.CreateGameObject("Pause Menu");
-  auto* menu = pause->AddComponent<PauseMenuManager>();
-  const Vector3 overlay{0, -5000, 0};
-  GameObject* overlayCamera = world.CreateGameObject("Overlay Camera");
-  overlayCamera->transform()->SetPosition(overlay - Vector3{0, 0, 1});
-  auto* camera = overlayCamera->AddComponent<bp::Camera>();
-  camera->clearFlags = bp::CameraClearFlags::Depth;
-  camera->depth = 10.0f;
-  camera->orthographic = true;
-  camera->orthographicSize = 1.0f;
-  camera->cullingMask = 1u << kOverlayLayer;
-  GameObject* square = world.CreateGameObject("Blackout");
-  square->layer = kOverlayLayer;
-  square->transform()->SetPosition(overlay);
-  auto* image = square->AddComponent<bp::SpriteRenderer>();
-  image->color = Color{0, 0, 0, 0};
-  image->size = {8, 4};
-  image->sortingOrder = 1000;
-  square->SetActive(false);
-  menu->blackoutSquare = square;
   // The pause button, pause menu, practice bar, guide line and camera lift.
   BuildLevelHud(rig);
 }

@@ -17,11 +17,9 @@
 #include "engine/core/World.h"
 #include "engine/path/PathCreator.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteRenderer.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
@@ -166,32 +164,6 @@ void BuildFloor(const PathFollower* follower, std::shared_ptr<bp::Material> mate
   }
 }
 
-void BuildPauseOverlay() {
-  bp::World& world = bp::World::Current();
-  // The black-out square is drawn by a camera of its own over every other
-  // one, far from the track, so it stays when the avatar's camera goes.
-  GameObject* pause = world.CreateGameObject("Pause Menu");
-  auto* menu = pause->AddComponent<PauseMenuManager>();
-  const Vector3 overlay{0, -5000, 0};
-  GameObject* overlayCamera = world.CreateGameObject("Overlay Camera");
-  overlayCamera->transform()->SetPosition(overlay - Vector3{0, 0, 1});
-  auto* camera = overlayCamera->AddComponent<bp::Camera>();
-  camera->clearFlags = bp::CameraClearFlags::Depth;
-  camera->depth = 10.0f;
-  camera->orthographic = true;
-  camera->orthographicSize = 1.0f;
-  camera->cullingMask = 1u << kOverlayLayer;
-  GameObject* square = world.CreateGameObject("Blackout");
-  square->layer = kOverlayLayer;
-  square->transform()->SetPosition(overlay);
-  auto* image = square->AddComponent<bp::SpriteRenderer>();
-  image->color = Color{0, 0, 0, 0};
-  image->size = {8, 4};
-  image->sortingOrder = 1000;
-  square->SetActive(false);
-  menu->blackoutSquare = square;
-}
-
 const bp::BezierPath& CachedSpline(const BuiltinLevelInfo& info) {
   static std::map<int, bp::BezierPath> cache;
   auto it = cache.find(info.saveNumber);
@@ -268,7 +240,6 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
   generator->renderDistance = info.renderDistance;
   generator->pathFollower = rig.follower;
 
-  BuildPauseOverlay();
   // The pause button, pause menu, practice bar, guide line and camera lift.
   BuildLevelHud(rig);
 }
