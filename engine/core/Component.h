@@ -109,6 +109,9 @@ class Behaviour : public Component {
   size_t behaviourIndex_ = 0;
   enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
   uint8_t passesWithoutCallback_ = 0;
+  // Where the behaviour stands in each loop pass's list (see World).
+  static constexpr size_t kNotListed = ~size_t{0};
+  size_t passSlot_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
 };
 
 }  // namespace bp

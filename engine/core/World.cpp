@@ -76,6 +76,10 @@ void World::RegisterComponent(GameObject* owner, Component* component) {
   if (!b) return;
   b->behaviourIndex_ = behaviours_.size();
   behaviours_.push_back(b);
+  for (int pass = 0; pass < 4; ++pass) {
+    b->passSlot_[pass] = passes_[pass].size();
+    passes_[pass].push_back(b);
+  }
   if (cloning_ || !owner->activeInHierarchy_) return;
   if (sceneBuildDepth_ > 0) deferredWake_.push_back(b);
   else WakeBehaviour(b);
@@ -276,10 +280,7 @@ void World::DestroyNow(GameObject* root) {
     GameObject* go = *it;
     for (auto& c : go->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
-          behaviours_[b->behaviourIndex_] = nullptr;
-          ++holes_;
-        }
+        UnlistEverywhere(b);
       }
     if (go->worldIndex_ < objects_.size() && objects_[go->worldIndex_] == go) {
       objects_[go->worldIndex_] = nullptr;
@@ -304,15 +305,30 @@ void World::DestroyComponentNow(Component* component) {
       b->OnDestroy();
     }
     if (!alive) return;
-    if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
-      behaviours_[b->behaviourIndex_] = nullptr;
-      ++holes_;
-    }
+    UnlistEverywhere(b);
     needsCompact_ = true;
   }
   auto& list = owner->components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; }),
              list.end());
+}
+
+void World::Unlist(Behaviour* b, int pass) {
+  size_t& slot = b->passSlot_[pass];
+  if (slot < passes_[pass].size() && passes_[pass][slot] == b) {
+    passes_[pass][slot] = nullptr;
+    ++holes_;
+    needsCompact_ = true;
+  }
+  slot = Behaviour::kNotListed;
+}
+
+void World::UnlistEverywhere(Behaviour* b) {
+  if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
+    behaviours_[b->behaviourIndex_] = nullptr;
+    ++holes_;
+  }
+  for (int pass = 0; pass < 4; ++pass) Unlist(b, pass);
 }
 
 void World::FlushDestroys() {
@@ -363,13 +379,19 @@ void World::DontDestroyOnLoad(GameObject* object) {
 void World::Compact(bool force) {
   if (!needsCompact_) return;
   // Every pass steps over holes, so a few of them cost less than closing them.
-  if (!force && holes_ * 4 < objects_.size() + behaviours_.size()) return;
+  size_t slots = objects_.size() + behaviours_.size();
+  for (const auto& list : passes_) slots += list.size();
+  if (!force && holes_ * 4 < slots) return;
   needsCompact_ = false;
   holes_ = 0;
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   std::erase(behaviours_, nullptr);
   for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  for (int pass = 0; pass < 4; ++pass) {
+    std::erase(passes_[pass], nullptr);
+    for (size_t i = 0; i < passes_[pass].size(); ++i) passes_[pass][i]->passSlot_[pass] = i;
+  }
 }
 
 // ---------------------------------------------------------------- finds
@@ -428,19 +450,19 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-  ForEachRunningBehaviour(Behaviour::kNoFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
+  ForEachRunningBehaviour(0, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-  ForEachRunningBehaviour(Behaviour::kNoUpdate, [](Behaviour& b) { b.Update(); });
+  ForEachRunningBehaviour(1, [](Behaviour& b) { b.Update(); });
 }
 
 void World::RunLateUpdate() {
-  ForEachRunningBehaviour(Behaviour::kNoLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+  ForEachRunningBehaviour(2, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void World::RunEndOfFrame() {
-  ForEachRunningBehaviour(Behaviour::kNoEndOfFrame, [](Behaviour& b) { b.OnEndOfFrame(); });
+  ForEachRunningBehaviour(3, [](Behaviour& b) { b.OnEndOfFrame(); });
 }
 
 // ---------------------------------------------------------------- shorthands

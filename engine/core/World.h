@@ -99,14 +99,22 @@ class World {
   void EndSceneBuild();
   // Called by the engine for every behaviour pass; visits behaviours that
   // have started and are active and enabled.
+  // Visits, for one loop pass, the behaviours that have started and are
+  // active and enabled. A behaviour found to have no callback for the pass
+  // leaves that pass's list for good.
   template <class F>
-  void ForEachRunningBehaviour(uint8_t skipFlag, F&& f) {
-    const size_t n = behaviours_.size();
+  void ForEachRunningBehaviour(int pass, F&& f) {
+    const uint8_t skip = static_cast<uint8_t>(1u << pass);
+    std::vector<Behaviour*>& list = passes_[pass];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && !(b->passesWithoutCallback_ & skipFlag) && b->started_ && b->enabled_ &&
-          b->gameObject_->activeInHierarchy_)
-        f(*b);
+      Behaviour* b = list[i];
+      if (!b) continue;
+      if (b->passesWithoutCallback_ & skip) {
+        Unlist(b, pass);
+        continue;
+      }
+      if (b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) f(*b);
     }
   }
 
@@ -132,10 +140,15 @@ class World {
   void DeactivateBehaviour(Behaviour* b);
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
+  void Unlist(Behaviour* b, int pass);
+  void UnlistEverywhere(Behaviour* b);
   void Compact(bool force = true);
 
   std::vector<GameObject*> objects_;          // owned; creation order
   std::vector<Behaviour*> behaviours_;        // creation order; null when gone
+  // One list per loop pass (FixedUpdate, Update, LateUpdate, end of frame),
+  // in creation order; null where a behaviour went or has no such callback.
+  std::vector<Behaviour*> passes_[4];
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Object*> pendingDestroy_;
   std::vector<TimedDestroy> timedDestroys_;

@@ -202,3 +202,33 @@ TEST_F(CoreLifecycle, DisabledBehaviourAwakesButDoesNotStart) {
   EXPECT_EQ(calls[1], "d.OnEnable");
   EXPECT_EQ(calls[2], "d.Start");
 }
+
+TEST_F(CoreLifecycle, PassesKeepVisitingWhatHasACallbackAcrossDestroys) {
+  struct LateOnly : Behaviour {
+    BP_COMPONENT(LateOnly)
+   public:
+    int late = 0;
+    void LateUpdate() override { ++late; }
+  };
+  struct Assassin : Behaviour {
+    BP_COMPONENT(Assassin)
+   public:
+    std::vector<Ref<GameObject>> victims;
+    void Update() override {
+      for (auto& v : victims)
+        if (v) World::Current().DestroyImmediate(v.get());
+      victims.clear();
+    }
+  };
+  auto* assassin = world.CreateGameObject("assassin")->AddComponent<Assassin>();
+  std::vector<LateOnly*> lates;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* go = world.CreateGameObject("late" + std::to_string(i));
+    lates.push_back(go->AddComponent<LateOnly>());
+    // Half of them are destroyed in the middle of an Update pass.
+    if (i % 2) assassin->victims.emplace_back(go);
+  }
+  for (int frame = 0; frame < 5; ++frame) engine.RunFrame(0.02f);
+  for (int i = 0; i < 50; i += 2) EXPECT_EQ(lates[static_cast<size_t>(i)]->late, 5);
+  EXPECT_EQ(world.behaviourCount(), 26u);
+}
