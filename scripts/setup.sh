@@ -26,6 +26,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The UI draws through Dear ImGui's OpenGL 3 backend, whose source Debian
+# ships among the package's examples. Systems that leave out /usr/share/doc
+# get it straight from the package file.
+backends=/usr/share/doc/libimgui-dev/examples/backends
+local_backends="$PWD/build-deps/imgui-backends"
+if [ ! -f "$backends/imgui_impl_opengl3.cpp" ] && [ ! -f "$local_backends/imgui_impl_opengl3.cpp" ]; then
+  echo "Fetching Dear ImGui's OpenGL 3 backend from the libimgui-dev package"
+  tmp=$(mktemp -d)
+  (cd "$tmp" && apt-get download libimgui-dev >/dev/null && dpkg-deb -x libimgui-dev_*.deb unpacked)
+  mkdir -p "$local_backends"
+  cp "$tmp/unpacked$backends/imgui_impl_opengl3.cpp" "$local_backends/"
+  rm -rf "$tmp"
+fi
+
 BUILD_DIR="${BEATPATH_BUILD_DIR:-build}"
 BUILD_TYPE="${BEATPATH_BUILD_TYPE:-RelWithDebInfo}"
 JOBS="${BEATPATH_JOBS:-$(nproc)}"
