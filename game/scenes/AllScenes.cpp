@@ -3,50 +3,21 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/render/WindowedRunner.h"
-#include "engine/ui/UISystem.h"
-#include "game/scenes/CoreDemoScene.h"
-
-#if __has_include("engine/physics/PhysicsSystem.h")
-#include "engine/physics/PhysicsSystem.h"
-#define BEATPATH_HAS_PHYSICS 1
-#endif
-
-#if __has_include("engine/render/WindowedRunner.h")
-#include "engine/render/WindowedRunner.h"
-#define BEATPATH_HAS_WINDOW 1
-#endif
-#if __has_include("engine/ui/UISystem.h")
-#include "engine/ui/UISystem.h"
-#define BEATPATH_HAS_UI 1
-#endif
-
-#if __has_include("game/scenes/ShowcaseScene.h")
-#include "game/scenes/ShowcaseScene.h"
-#define BEATPATH_HAS_SHOWCASE 1
-#endif
-#if __has_include("game/player/RunResult.h")
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/WindowedRunner.h"
+#include "engine/ui/UISystem.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
-#define BEATPATH_HAS_PLAYER 1
-#endif
-#if __has_include("game/scenes/MenuScene.h")
-#include "game/scenes/MenuScene.h"
-#define BEATPATH_HAS_MENU 1
-#endif
-#if __has_include("game/scenes/BuiltinLevels.h")
 #include "game/scenes/BuiltinLevels.h"
-#define BEATPATH_HAS_BUILTIN_LEVELS 1
-#endif
-#if __has_include("game/scenes/SandboxScene.h")
+#include "game/scenes/CoreDemoScene.h"
+#include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
-#define BEATPATH_HAS_SANDBOX 1
-#endif
+#include "game/scenes/ShowcaseScene.h"
 
 namespace beatpath {
 
@@ -54,19 +25,14 @@ void AddGameSystems(bp::Engine& engine, bool headless) {
   // Songs and blips: a sound device in a window, a silent one (positions still
   // advancing with the frames) when headless.
   engine.AddSystem(std::make_unique<bp::AudioSystem>(headless ? bp::AudioOutput::Silent : bp::AudioOutput::Automatic));
-#ifdef BEATPATH_HAS_PHYSICS
   // Bodies, contacts and trigger volumes of the play scenes.
   engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
-#endif
-#ifdef BEATPATH_HAS_UI
   // Widgets run headless too (tests click through them).
   engine.AddSystem(std::make_unique<bp::UISystem>());
-#endif
 }
 
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
                 bp::InputScript* script) {
-#ifdef BEATPATH_HAS_WINDOW
   bp::Engine engine(bp::EngineConfig{.headless = false});
   // RunWindowed adds the render system after these, so its pose records follow the physics step.
   AddGameSystems(engine, false);
@@ -79,34 +45,18 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   // Scripted input counts frames at the script's rate, as it does headless.
   if (script) options.fixedFrameTime = 1.0f / static_cast<float>(script->framesPerSecond());
   return bp::RunWindowed(engine, options);
-#else
-  (void)scene;
-  (void)seconds;
-  (void)screenshot;
-  (void)script;
-  std::fprintf(stderr, "beatpath: this build has no window support yet; use --headless\n");
-  return 2;
-#endif
 }
 
 void RegisterAllScenes() {
   static bool done = false;
   if (done) return;
   done = true;
-#ifdef BEATPATH_HAS_MENU
   // First in the build order: the game starts in the main menu.
   RegisterMenuScene();
-#endif
-#ifdef BEATPATH_HAS_BUILTIN_LEVELS
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
-#endif
-#ifdef BEATPATH_HAS_SANDBOX
   RegisterSandboxScene();
-#endif
-#ifdef BEATPATH_HAS_SHOWCASE
   RegisterShowcaseScene();
-#endif
   RegisterCoreDemoScene();
 }
 
@@ -116,11 +66,9 @@ std::string FirstSceneName() {
 }
 
 std::string RunResultLine() {
-#ifdef BEATPATH_HAS_PLAYER
   // A level: how the run ended ("result: won|dead|running distance=D").
   if (player::RunIsOver() || (bp::World::HasCurrent() && bp::World::Current().FindObjectOfType<PlayerScript>(true)))
     return player::RunResultLine();
-#endif
   char buf[160];
   std::snprintf(buf, sizeof buf, "result: ran scene=\"%s\" frames=%lld steps=%lld time=%.2f",
                 bp::SceneManager::activeSceneName().c_str(), static_cast<long long>(bp::Time::frameCount()),
@@ -128,12 +76,6 @@ std::string RunResultLine() {
   return buf;
 }
 
-bool RunIsOver() {
-#ifdef BEATPATH_HAS_PLAYER
-  return player::RunIsOver();
-#else
-  return false;
-#endif
-}
+bool RunIsOver() { return player::RunIsOver(); }
 
 }  // namespace beatpath

@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
 #include "game/content/AvatarRig.h"
+#include "game/content/BuiltinItems.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/menus/LevelHud.h"
@@ -30,6 +31,7 @@
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/PathQueries.h"
 #include "game/runtime/WorldGenerator.h"
+#include "game/scenes/TrackFloor.h"
 
 namespace beatpath {
 
@@ -40,16 +42,6 @@ using bp::Vector3;
 // ------------------------------------------------------------ the object table
 
 namespace {
-
-// Built-in catalogue indices used below.
-enum Item : int {
-  kBlock = 0, kSpike = 1, kSlab = 2, kSmallSpike = 3, kLongBlock = 4, kSaw = 5, kSpikeBall = 6,
-  kOrb = 7, kSmallOrb = 8, kGravityOrb = 9, kPad = 10, kGravityPad = 11, kSmallPad = 12,
-  kReverseOrb = 13, kSlamOrb = 14, kCubePortal = 15, kRocketPortal = 16, kWavePortal = 17,
-  kHedronPortal = 18, kUfoPortal = 19, kSmallPortal = 20, kNormalSizePortal = 21,
-  kGravityFlipPortal = 22, kGravityNormalPortal = 23, kPulser = 24, kSpeed1 = 25, kSpeed2 = 26,
-  kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kTallWall = 32,
-};
 
 struct Row {
   int index, x, y, z, angle;
@@ -187,27 +179,6 @@ std::shared_ptr<bp::AudioClip> SandboxSong() {
 
 // ------------------------------------------------------------ the scene builder
 
-void BuildFloor(const PathFollower* follower, std::shared_ptr<bp::Material> material, float length) {
-  bp::World& world = bp::World::Current();
-  GameObject* floor = world.CreateGameObject("Floor");
-  // Tiles a little longer than their spacing, so the curve leaves no gaps.
-  const float tile = 6.0f;
-  for (float d = -12.0f; d < length; d += tile) {
-    const PathPose pose = PathPoseAt(follower, d + tile * 0.5f);
-    GameObject* go = world.CreateGameObject("Ground", floor->transform());
-    go->SetTag("Ground");
-    go->layer = kGroundLayer;
-    bp::Transform* t = go->transform();
-    t->SetPositionAndRotation(pose.point, pose.rotation);
-    t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
-    // The top face lies half a unit below the path, where the avatar's feet are.
-    t->SetPosition(t->position() - t->up() * 0.75f);
-    t->SetLocalScale({14.0f, 0.5f, tile + 0.3f});
-    go->AddComponent<bp::BoxCollider>();
-    go->AddComponent<bp::MeshRenderer>(bp::Mesh::Cube(), material);
-  }
-}
-
 void BuildSandbox() {
   bp::World& world = bp::World::Current();
 
@@ -232,7 +203,8 @@ void BuildSandbox() {
   rig.follower->endOfPathInstruction = bp::EndOfPathInstruction::Stop;
 
   auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), "Sandbox Ground");
-  BuildFloor(rig.follower, groundMat, 420.0f);
+  // Tiles a little longer than their spacing, so the curve leaves no gaps.
+  BuildTrackFloor(rig.follower, groundMat, {.length = 420.0f, .width = 14.0f, .tile = 6.0f, .overlap = 0.3f});
 
   GameObject* manager = world.CreateGameObject("Level Manager");
   auto* levelManager = manager->AddComponent<LevelManager>();

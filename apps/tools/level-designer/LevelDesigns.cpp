@@ -256,8 +256,8 @@ std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
     L.Add(kFinish, 1198, 0, 0, 0, 10);
   }
   // Background posts for the levels whose catalogue reaches the pillar.
-  if (info.index.max >= kPillar)
-    for (int x = info.x.min + 20; x < playEnd; x += 64) L.Add(kPillar, x, 1, info.z.min, 0);
+  if (info.index.max >= kTallWall)
+    for (int x = info.x.min + 20; x < playEnd; x += 64) L.Add(kTallWall, x, 1, info.z.min, 0);
   Dedupe(L.rows);
 
   // The extremes of every column, on decorations, then decorations up to the row count.

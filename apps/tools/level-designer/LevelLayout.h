@@ -9,19 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/BuiltinItems.h"
 #include "game/levels/builtin/BuiltinLevelInfo.h"
 
 namespace designer {
 
-// Indices of the built-in catalogue.
-enum Item : int {
-  kBlock = 0, kSpike = 1, kSlab = 2, kSmallSpike = 3, kLongBlock = 4, kSaw = 5, kSpikeBall = 6,
-  kOrb = 7, kSmallOrb = 8, kGravityOrb = 9, kPad = 10, kGravityPad = 11, kSmallPad = 12,
-  kReverseOrb = 13, kSlamOrb = 14, kCubePortal = 15, kRocketPortal = 16, kWavePortal = 17,
-  kHedronPortal = 18, kUfoPortal = 19, kSmallPortal = 20, kNormalSizePortal = 21,
-  kGravityFlipPortal = 22, kGravityNormalPortal = 23, kPulser = 24, kSpeed1 = 25, kSpeed2 = 26,
-  kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kPillar = 32,
-};
+using enum ::beatpath::BuiltinItem;  // kBlock, kSpike ... the built-in catalogue's indices
 
 enum class Mode { Cube, Rocket, Wave, Hedron, Ufo };
 

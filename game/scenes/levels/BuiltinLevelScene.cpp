@@ -33,6 +33,7 @@
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/PathQueries.h"
 #include "game/runtime/WorldGenerator.h"
+#include "game/scenes/TrackFloor.h"
 
 namespace beatpath {
 
@@ -142,28 +143,6 @@ std::shared_ptr<bp::AnimationClip> CameraFlight(const BuiltinLevelInfo& info, fl
 
 // ------------------------------------------------------------ floor and sky
 
-void BuildFloor(const PathFollower* follower, std::shared_ptr<bp::Material> material, float length, float width) {
-  bp::World& world = bp::World::Current();
-  GameObject* floor = world.CreateGameObject("Floor");
-  const float tile = 4.0f;
-  for (float d = -12.0f; d < length; d += tile) {
-    const PathPose pose = PathPoseAt(follower, d + tile * 0.5f);
-    GameObject* go = world.CreateGameObject("Ground", floor->transform());
-    go->SetTag("Ground");
-    go->layer = kGroundLayer;
-    bp::Transform* t = go->transform();
-    t->SetPositionAndRotation(pose.point, pose.rotation);
-    t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
-    // The top face lies half a unit below the path, where the avatar's feet are.
-    t->SetPosition(t->position() - t->up() * 0.75f);
-    auto* box = go->AddComponent<bp::BoxCollider>();
-    box->size = {width, 0.5f, tile + 0.05f};
-    GameObject* look = world.CreateGameObject("Tile", go->transform());
-    look->transform()->SetLocalScale({width, 0.5f, tile + 0.05f});
-    look->AddComponent<bp::MeshRenderer>(bp::Mesh::Cube(), material);
-  }
-}
-
 const bp::BezierPath& CachedSpline(const BuiltinLevelInfo& info) {
   static std::map<int, bp::BezierPath> cache;
   auto it = cache.find(info.saveNumber);
@@ -221,7 +200,8 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
 
   auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), sceneName + " Ground");
   // The moon's bridge is narrow, so what hangs below it shows.
-  BuildFloor(rig.follower, groundMat, static_cast<float>(info.x.max) + 120.0f, moon ? 3.2f : 14.0f);
+  BuildTrackFloor(rig.follower, groundMat,
+                  {.length = static_cast<float>(info.x.max) + 120.0f, .width = moon ? 3.2f : 14.0f});
 
   GameObject* manager = world.CreateGameObject("Level Manager");
   auto* levelManager = manager->AddComponent<LevelManager>();
