@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/runtime/BuiltinTables.h"
 #include "game/scenes/levels/BuiltinLevelScene.h"
 

@@ -20,11 +20,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "game/common/GameWords.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/content/songs/BuiltinSongs.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
@@ -106,11 +107,11 @@ float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
     const float x = static_cast<float>(table.at(r, 1));
     const int index = table.at(r, 0);
     last = x;
-    if (index == kBuiltinFinish) break;  // the level is won here
-    if (index < 25 || index > 27) continue;
+    if (index == kFinish) break;  // the level is won here
+    if (index < kSpeed1 || index > kSpeed3) continue;
     seconds += (x - from) / speed;
     from = x;
-    speed = index == 25 ? kSpeedSlow : index == 26 ? kSpeedNormal : kSpeedFast;
+    speed = index == kSpeed1 ? kSpeedSlow : index == kSpeed2 ? kSpeedNormal : kSpeedFast;
   }
   return seconds + (last - from) / speed;
 }
@@ -169,7 +170,7 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
   const BuiltinLevelInfo& info = *found;
   bp::World& world = bp::World::Current();
   const bool night = info.startValue < 0.7f;
-  const bool moon = sceneName == "Moon Raiders";
+  const bool moon = sceneName == scene::kMoonRaiders;
 
   bp::RenderSettings::skybox = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), sceneName + " Sky");
   std::shared_ptr<bp::Material> stars;

@@ -14,7 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menus/MenuButtonScript.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/SceneTable.h"
 #include "game/player/CheckpointScript.h"
 #include "tests/game/menus/RecordingAdvertising.h"
 
