@@ -120,6 +120,7 @@ struct BuiltinLevelInfo {
   float startValue;
   int difficulty;          // 1 (easiest) .. 10
   float deletionDistance;  // how far behind the avatar passed objects go
+  float floorWidth;        // the track floor across the track
 };
 
 inline constexpr int kBuiltinLevelCount = 10;

@@ -16,8 +16,8 @@ void RegisterBuiltinLevelScenes() {
   for (const BuiltinLevelInfo& level : BuiltinLevels()) {
     const int save = level.saveNumber;
     BuiltinTables::Register(level.sceneName, [save] { return BuiltinTableOfSave(save); });
-    const std::string name = level.sceneName;
-    bp::SceneManager::Register(name, [name] { BuildBuiltinLevelScene(name); });
+    // The records live as long as the program, so each scene keeps its own.
+    bp::SceneManager::Register(level.sceneName, [&level] { BuildBuiltinLevelScene(level); });
   }
 }
 

@@ -142,13 +142,16 @@ std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongSt
 
 }  // namespace
 
-std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
-  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
-  if (!info) return nullptr;
-  auto& clip = cache[info->sceneName];
-  if (!clip) clip = Render(*info, Styles().at(info->sceneName));
+  auto& clip = cache[level.sceneName];
+  if (!clip) clip = Render(level, Styles().at(level.sceneName));
   return clip;
+}
+
+std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
+  return info ? BuiltinSong(*info) : nullptr;
 }
 
 const char* BuiltinSongTitle(std::string_view sceneName) {

@@ -161,16 +161,10 @@ const bp::BezierPath& CachedSpline(const BuiltinLevelInfo& info) {
 
 // ------------------------------------------------------------ the scene builder
 
-void BuildBuiltinLevelScene(const std::string& sceneName) {
-  const BuiltinLevelInfo* found = FindBuiltinLevel(sceneName);
-  if (!found) {
-    bp::Log::Write("No built-in level named " + sceneName);
-    return;
-  }
-  const BuiltinLevelInfo& info = *found;
+void BuildBuiltinLevelScene(const BuiltinLevelInfo& info) {
+  const std::string sceneName = info.sceneName;
   bp::World& world = bp::World::Current();
   const bool night = info.startValue < 0.7f;
-  const bool moon = sceneName == scene::kMoonRaiders;
 
   bp::RenderSettings::skybox = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), sceneName + " Sky");
   std::shared_ptr<bp::Material> stars;
@@ -202,7 +196,7 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
   auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), sceneName + " Ground");
   // The moon's bridge is narrow, so what hangs below it shows.
   BuildTrackFloor(rig.follower, groundMat,
-                  {.length = static_cast<float>(info.x.max) + 120.0f, .width = moon ? 3.2f : 14.0f});
+                  {.length = static_cast<float>(info.x.max) + 120.0f, .width = info.floorWidth});
 
   GameObject* manager = world.CreateGameObject("Level Manager");
   auto* levelManager = manager->AddComponent<LevelManager>();
@@ -212,7 +206,7 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
 
   GameObject* music = world.CreateGameObject("Music");
   auto* source = music->AddComponent<bp::AudioSource>();
-  source->SetClip(BuiltinSong(sceneName));
+  source->SetClip(BuiltinSong(info));
   music->AddComponent<MusicScript>();
 
   GameObject* generatorObject = world.CreateGameObject("World Generator");
