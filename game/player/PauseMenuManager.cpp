@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/common/AdvertisingService.h"
 #include "game/common/SceneTable.h"
+#include "game/player/AttemptCycle.h"
 #include "game/player/CheckpointScript.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/runtime/PathFollower.h"
@@ -92,14 +93,7 @@ void PauseMenuManager::RunFade() {
 
   bp::Time::SetTimeScale(1.0f);
   DestroyAllCheckpoints();
-  const std::string next = NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode);
-  if (bp::SceneManager::Exists(next)) {
-    bp::SceneManager::LoadScene(next);
-  } else {
-    // A build without that screen plays the level again rather than stay black.
-    bp::Log::Write("Scene '" + next + "' does not exist; playing the level again");
-    bp::SceneManager::ReloadActiveScene();
-  }
+  AttemptCycle::LeaveAfterFade(inPracticeMode);
   inPracticeMode = false;
 }
 
