@@ -1,4 +1,5 @@
 #include "game/runtime/ColorChanger.h"
+
 #include "game/common/GameWords.h"
 #include "game/runtime/SceneLookup.h"
 

@@ -18,10 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/cameras/TitleCamera.h"
+#include "game/common/SceneTable.h"
 #include "game/content/Palette.h"
 #include "game/menus/MenuButtonScript.h"
 #include "game/menus/PublisherHooks.h"
-#include "game/common/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "engine/core/App.h"
-#include "game/common/GameWords.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "game/common/GameWords.h"
 #include "game/player/PlayerScript.h"
 #include "game/scenes/SandboxScene.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "game/common/GameWords.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "game/common/GameWords.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/AllScenes.h"
