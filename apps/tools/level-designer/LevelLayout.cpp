@@ -67,7 +67,7 @@ std::vector<std::string> CheckTable(const beatpath::BuiltinLevelInfo& info, cons
     if (r.angle % 5 != 0) fault("angle not a multiple of 5 at row " + std::to_string(i));
     if (!seen.insert({r.index, r.x, r.y, r.z, r.angle}).second)
       fault("row " + std::to_string(i) + " repeats an earlier row");
-    if (r.index == 31 && (r.angle < -360 || r.angle > 360 || r.y < 0 || r.y > 17))
+    if (r.index == beatpath::kColorChanger && (r.angle < -360 || r.angle > 360 || r.y < 0 || r.y > 17))
       fault("colour changer out of its encoding at row " + std::to_string(i));
     if (r.index == beatpath::kFinish) ++finishes;
   }

@@ -47,7 +47,7 @@ using bp::Vector3;
 std::vector<std::pair<float, float>> EnclosedStretches(const Grid& table) {
   std::vector<std::pair<float, float>> stretches;
   for (int r = 0; r + 1 < table.rows; ++r) {
-    const bool block = table.at(r, 0) == 0;
+    const bool block = table.at(r, 0) == kBlock;
     const int y = table.at(r, 2), z = table.at(r, 3);
     if (!block || !((z == 0 && y >= 5) || z == 2 || z == -2)) continue;
     const float x = static_cast<float>(table.at(r, 1));
