@@ -2,6 +2,8 @@
 // of each object in both catalogues (column 0 of a level grid), the row that
 // closes every built-in table, and the record of each built-in level. Every
 // other folder of the game writes these names, never the bare text or number.
+// Beside this file: SceneTable.h (every shipping scene, what it is for and
+// where it leads) and AdvertisingService.h (the publisher's adverts).
 #pragma once
 
 #include <array>
