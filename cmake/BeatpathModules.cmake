@@ -31,8 +31,11 @@ function(beatpath_tests)
   target_compile_definitions(${T_NAME} PRIVATE
     BEATPATH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BEATPATH_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Progress and save files written by tests stay in the build tree, away
+  # from the player's own data folder.
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BEATPATH_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "BEATPATH_ASSETS=${PROJECT_SOURCE_DIR}/assets"
+               ENVIRONMENT_MODIFICATION "BEATPATH_DATA_DIR=set:${CMAKE_BINARY_DIR}/test-data/${T_NAME}")
 endfunction()
 
 # beatpath_bench(NAME <target> DIR <folder> [DEPS <targets...>])

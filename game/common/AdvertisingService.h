@@ -31,6 +31,10 @@ class AdvertisingService {
   using RewardHandler = std::function<void(const std::string&)>;
   virtual ~AdvertisingService() = default;
 
+  // False for a build without a provider: nothing is locked behind a
+  // rewarded video and no screen mentions adverts.
+  virtual bool ShowsAdverts() const { return true; }
+
   // Shows (or skips) an interstitial; returns at once.
   virtual void ShowInterstitial(InterstitialKind kind, const std::vector<std::string>& args) = 0;
   // Plays a rewarded video; on success the key is posted on the reward channel.
@@ -61,6 +65,7 @@ class AdvertisingService {
 // logged, so a run shows when the game would have asked for an advert.
 class NoAdvertising final : public AdvertisingService {
  public:
+  bool ShowsAdverts() const override { return false; }
   void ShowInterstitial(InterstitialKind kind, const std::vector<std::string>&) override {
     bp::Log::Write("Advert: interstitial " + std::to_string(static_cast<int>(kind)) + " (none shown)");
   }

@@ -43,14 +43,13 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
-  const std::vector<uint8_t> bytes = EncodeSaveFile(level);
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
   const std::filesystem::path folder = path.parent_path();
   std::string temp = path.string() + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = SystemError("Cannot write beside", path);
-    return SaveFileStatus::Failed;
+    return false;
   }
   ::fchmod(fd, 0644);
   const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -60,15 +59,20 @@ SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& lev
     errno = written ? errno : savedErrno;
     if (error) *error = SystemError("Cannot write", path);
     ::unlink(temp.c_str());
-    return SaveFileStatus::Failed;
+    return false;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     if (error) *error = SystemError("Cannot replace", path);
     ::unlink(temp.c_str());
-    return SaveFileStatus::Failed;
+    return false;
   }
   SyncFolder(folder);
-  return SaveFileStatus::Ok;
+  return true;
+}
+
+SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
+  const std::vector<uint8_t> bytes = EncodeSaveFile(level);
+  return WriteFileAtomically(path, bytes, error) ? SaveFileStatus::Ok : SaveFileStatus::Failed;
 }
 
 SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error) {

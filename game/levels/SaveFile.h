@@ -33,6 +33,12 @@ bool DecodeSaveFile(std::span<const uint8_t> bytes, Level& out, std::string* err
 
 enum class SaveFileStatus { Ok, NotFound, Failed };
 
+// Writes `bytes` to `path` so that the file holds either its old content or
+// all of the new bytes, even if the program dies midway: they go to a
+// temporary file beside it, are flushed to disk and then renamed over it.
+// The folder must exist. On failure the reason, naming the file, is in `error`.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
+
 // Writes the save file so that it holds either its old content or the whole
 // new message, even if the program dies midway: the message goes to a
 // temporary file beside it, is flushed to disk and then renamed over it.

@@ -1,4 +1,5 @@
-// Sections: templates · the pause menu · the practice bar · the rest.
+// Sections: templates · the pause menu · the practice bar · progress, credit
+// and the win panel · the rest.
 
 #include "game/menus/LevelHud.h"
 
@@ -19,6 +20,7 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Palette.h"
 #include "game/editor/PathViewer.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/menus/UiKit.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PauseButtonScript.h"
@@ -162,6 +164,74 @@ void BuildPracticeBar(LevelHud& hud, GameObject* group, GameObject* canvas) {
   holder->SetActive(false);
 }
 
+// ------------------------------------------------------------ progress, credit and the win panel
+
+LevelProgressHud* BuildProgressHud(GameObject* group, GameObject* canvas, const AvatarRig& rig,
+                                   const LevelHudOptions& options) {
+  auto* hud = canvas->AddComponent<LevelProgressHud>();
+  hud->progressKey = options.progressKey;
+  hud->levelLength = options.levelLength;
+  hud->songTitle = options.songTitle;
+  hud->songArtist = options.songArtist;
+  hud->player = rig.player;
+
+  // The bar runs along the top, clear of the pause button in the corner.
+  GameObject* bar = ui::Node("Progress Bar", group, RectLayout{.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1},
+                                                               .pivot = {0.5f, 1}, .anchoredPosition = {0, -50},
+                                                               .sizeDelta = {820, 34}});
+  auto* track = bar->AddComponent<bp::Image>();
+  track->color = ui::kPanel;
+  track->cornerRadius = 17;
+  track->outlineColor = bp::Color{1, 1, 1, 0.55f};
+  track->outlineWidth = 3;
+  track->raycastTarget = false;
+  GameObject* fillObject = ui::Node("Fill", bar, RectLayout{});
+  fillObject->GetComponent<bp::RectTransform>()->Stretch();
+  auto* fill = fillObject->AddComponent<bp::Image>();
+  fill->color = ui::kAccent;
+  fill->cornerRadius = 17;
+  fill->fillAmount = 0;
+  fill->raycastTarget = false;
+  hud->barFill = fill;
+  hud->percentText = ui::Label("Percent", group, "0%", 44,
+                               RectLayout{.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0, 1},
+                                          .anchoredPosition = {430, -40}, .sizeDelta = {160, 56}},
+                               true);
+  hud->percentText->alignment = bp::TextAnchor::MiddleLeft;
+
+  const auto corner = [](float y) {
+    return RectLayout{.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .anchoredPosition = {40, y},
+                      .sizeDelta = {560, 56}};
+  };
+  hud->attemptText = ui::Label("Attempt", group, "Attempt 1", 44, corner(-40), true);
+  hud->attemptText->alignment = bp::TextAnchor::MiddleLeft;
+  hud->bestText = ui::Label("Best", group, "Best 0%", 34, corner(-100));
+  hud->bestText->alignment = bp::TextAnchor::MiddleLeft;
+
+  // The credit hangs under the bar, over the sky, clear of the track.
+  GameObject* intro = ui::Panel("Song Credit", group, RectLayout{.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1},
+                                                                 .pivot = {0.5f, 1}, .anchoredPosition = {0, -120},
+                                                                 .sizeDelta = {1000, 190}});
+  ui::Label("Song Title", intro, options.songTitle, 64, RectLayout{.anchoredPosition = {0, 30}, .sizeDelta = {960, 90}},
+            true);
+  ui::Label("Song Artist", intro, options.songArtist, 40,
+            RectLayout{.anchoredPosition = {0, -50}, .sizeDelta = {960, 60}});
+  intro->GetComponent<bp::Image>()->raycastTarget = false;
+  intro->SetActive(false);
+  hud->intro = intro;
+
+  GameObject* complete = ui::Panel("Level Complete", canvas, Centered(0, 40, 1000, 440));
+  hud->completeTitle = ui::Label("Title", complete, "Level complete", 96,
+                                 RectLayout{.anchoredPosition = {0, 100}, .sizeDelta = {960, 140}}, true);
+  hud->completeTitle->color = bp::Color{1.0f, 0.86f, 0.3f, 1};
+  hud->completeDetails = ui::Label("Details", complete, "", 52,
+                                   RectLayout{.anchoredPosition = {0, -70}, .sizeDelta = {960, 180}});
+  complete->GetComponent<bp::Image>()->raycastTarget = false;
+  complete->SetActive(false);
+  hud->completePanel = complete;
+  return hud;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the rest
@@ -201,6 +271,7 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
   hud.pauseButton = pause;
 
   BuildPracticeBar(hud, group, canvas);
+  if (options.levelLength > 0) hud.progress = BuildProgressHud(group, canvas, rig, options);
   BuildPausePanel(hud, canvas, menu);
 
   // The black-out is the UI's top canvas, so it also covers the pause menu.

@@ -10,12 +10,15 @@
 // A PauseMenuManager the scene made already is reused and given the widgets.
 #pragma once
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 
 namespace beatpath {
 
 struct AvatarRig;
 class CameraRaiser;
+class LevelProgressHud;
 class PathViewer;
 class PauseMenuManager;
 class PracticeButtonScript;
@@ -24,6 +27,12 @@ struct LevelHudOptions {
   bool guideLine = true;     // the path view the pause menu's toggle shows
   bool cameraLift = true;    // a CameraRaiser on the camera's parent
   bool publisherRestrictions = false;
+  // With a level length, the progress bar, attempt counter and best run
+  // under `progressKey`, the song's credit and the "Level complete" panel.
+  float levelLength = 0;
+  std::string progressKey;
+  std::string songTitle;
+  std::string songArtist;
 };
 
 struct LevelHud {
@@ -41,6 +50,7 @@ struct LevelHud {
   bp::GameObject* blackout = nullptr;
   PathViewer* guideLine = nullptr;
   CameraRaiser* raiser = nullptr;
+  LevelProgressHud* progress = nullptr;  // with a level length only
 };
 
 LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options = {});

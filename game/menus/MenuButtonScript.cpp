@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/common/AdvertisingService.h"
+#include "game/menus/LevelProgressHud.h"
 
 namespace beatpath {
 
@@ -100,6 +101,8 @@ void MenuButtonScript::OnReward(const std::string& text) {
 
 void MenuButtonScript::Start() {
   bp::Time::SetTimeScale(1.0f);
+  // Back in the menu, the next level played counts its attempts from one.
+  LevelProgressHud::EndSession();
   if (panner) pannerTransformGoal = {panner->anchoredPosition.x, panner->anchoredPosition.y, 0.0f};
   // Fog stays on: this build runs on desktops, where it costs nothing.
   bp::Ref<MenuButtonScript> self = this;

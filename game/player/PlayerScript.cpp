@@ -318,6 +318,7 @@ void PlayerScript::Die(bool deathOverride) {
 void PlayerScript::Win() {
   if (dead || noDeath) return;
   dead = true;
+  won = true;
   player::RecordRunEnd(player::RunOutcome::Won, PathFollower::distanceTravelled);
 
   const Vector3 position = transform()->position();

@@ -71,6 +71,7 @@ class PlayerScript : public bp::Behaviour {
   bool isUfo = false;
   bool isSmall = false;
   bool dead = false;        // died or won; never cleared
+  bool won = false;         // reached the finish; never cleared
   float vsp = 0.0f;         // speed along the avatar's up axis
   bool onGround = false;
   float speed = 0.0f;       // the follower's speed, copied each step

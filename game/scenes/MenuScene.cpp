@@ -18,8 +18,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/cameras/TitleCamera.h"
+#include "game/common/AdvertisingService.h"
+#include "game/common/GameWords.h"
 #include "game/common/SceneTable.h"
 #include "game/content/Palette.h"
+#include "game/levels/ProgressStore.h"
 #include "game/menus/MenuButtonScript.h"
 #include "game/menus/PublisherHooks.h"
 #include "game/menus/UiKit.h"
@@ -140,18 +143,38 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
   });
 }
 
-// Five level buttons of a levels page; the ones in `lockedFrom` on are under locks.
+// What the level list shows beside a level's name: its difficulty and the
+// best the player reached in it.
+std::string LevelStanding(const BuiltinLevelInfo& info, const LevelProgress& progress) {
+  std::string text = "Difficulty " + std::to_string(info.difficulty) + "/10   ";
+  if (progress.completions > 0) return text + "Complete";
+  return text + "Best " + std::to_string(static_cast<int>(std::floor(progress.bestPercent))) + "%";
+}
+
+// Five level buttons of a levels page; with an advertising provider the
+// ones in `lockedFrom` on are under locks a rewarded video opens.
 void BuildLevelsPage(GameObject* strip, bp::Ref<MenuButtonScript> menu, int page, int first, int lockedFrom) {
   const std::string title = page == 1 ? "Levels" : "More Levels";
   GameObject* root = Page(page == 1 ? "Levels Page 1" : "Levels Page 2", strip, kPage * static_cast<float>(page));
   ui::Label("Title", root, title, 110, At(0, 390, 1200, 150), true);
+  const ProgressStore& progress = ProgressStore::Shared();
+  const bool locks = Advertising().ShowsAdverts();
   for (int i = 0; i < 5; ++i) {
     const int index = first + i;
-    const std::string name = SceneTable::kBuiltinLevels[static_cast<size_t>(index)];
+    const BuiltinLevelInfo& info = BuiltinLevels()[static_cast<size_t>(index)];
+    const std::string name = info.sceneName;
     const float y = 220.0f - 125.0f * static_cast<float>(i);
-    bp::Button* button = SceneButton(name, root, std::to_string(index + 1) + ".  " + name, At(0, y, 860, 105),
+    bp::Button* button = SceneButton(name, root, std::to_string(index + 1) + ".  " + name, At(0, y, 1240, 105),
                                      menu, name, 50);
-    if (index >= lockedFrom && menu) {
+    if (auto* label = button->gameObject()->GetComponentInChildren<bp::Text>()) {
+      label->alignment = bp::TextAnchor::MiddleLeft;
+      label->GetComponent<bp::RectTransform>()->Stretch(50, 0, 50, 0);
+    }
+    bp::Text* standing = ui::Label("Standing", button->gameObject(), LevelStanding(info, progress.Find(name)), 34,
+                                   RectLayout{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-100, 0}});
+    standing->alignment = bp::TextAnchor::MiddleRight;
+    standing->color = bp::Color{0.75f, 0.85f, 1.0f, 1};
+    if (locks && index >= lockedFrom && menu) {
       // The lock covers the entry and opens after a rewarded video.
       const int lockNumber = index - lockedFrom;
       GameObject* lock = ui::Node("Lock", button->gameObject(), RectLayout{});
@@ -222,7 +245,7 @@ void BuildMenu() {
   bp::Ref<MenuButtonScript> ref = menu;
   BuildMainPage(strip, ref);
   BuildLevelsPage(strip, ref, 1, 0, 99);
-  BuildLevelsPage(strip, ref, 2, 5, 8);  // "Moon Raiders" and "Cosmic Growl" start locked
+  BuildLevelsPage(strip, ref, 2, 5, 8);  // "Moon Raiders" and "Cosmic Growl" lock with a provider
   BuildAboutPage(strip, ref);
 
   menu->blackoutSquare = ui::Blackout("Blackout");

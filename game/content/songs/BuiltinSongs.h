@@ -16,7 +16,9 @@ struct BuiltinLevelInfo;
 std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level);
 // The song of a built-in level's scene, or null for another name.
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName);
-// The song's title (credited "Beatpath").
+// The artist every built-in song is credited to.
+inline constexpr const char* kBuiltinSongArtist = "Beatpath";
+// The song's title (credited kBuiltinSongArtist).
 const char* BuiltinSongTitle(std::string_view sceneName);
 
 }  // namespace beatpath

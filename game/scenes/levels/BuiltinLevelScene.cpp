@@ -116,6 +116,12 @@ float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
   return seconds + (last - from) / speed;
 }
 
+float BuiltinFinishDistance(const Grid& table) {
+  for (int r = 0; r + 1 < table.rows; ++r)
+    if (table.at(r, 0) == kFinish) return static_cast<float>(table.at(r, 1));
+  return 0.0f;
+}
+
 namespace {
 
 // ------------------------------------------------------------ the camera flight
@@ -215,8 +221,14 @@ void BuildBuiltinLevelScene(const BuiltinLevelInfo& info) {
   generator->renderDistance = info.renderDistance;
   generator->pathFollower = rig.follower;
 
-  // The pause button, pause menu, practice bar, guide line and camera lift.
-  BuildLevelHud(rig);
+  // The pause button, pause menu, practice bar, guide line, camera lift and
+  // the run's progress.
+  LevelHudOptions hud;
+  hud.levelLength = BuiltinFinishDistance(table);
+  hud.progressKey = sceneName;
+  hud.songTitle = BuiltinSongTitle(sceneName);
+  hud.songArtist = kBuiltinSongArtist;
+  BuildLevelHud(rig, hud);
 }
 
 }  // namespace beatpath

@@ -28,6 +28,9 @@ LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info);
 // tunnel, where the path runs straight and level.
 std::vector<std::pair<float, float>> EnclosedStretches(const Grid& table);
 
+// The distance of the table's (first) finish; 0 when it has none.
+float BuiltinFinishDistance(const Grid& table);
+
 // Seconds from the start to the (first) finish, with the table's speed portals.
 float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table);
 

@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/PathFollower.h"
@@ -91,6 +92,7 @@ ReplayRun PlayReplay(const std::string& scene) {
   bp::Engine engine{bp::EngineConfig{.headless = true}};
   AddGameSystems(engine, true);
   player::ResetRun();
+  LevelProgressHud::EndSession();  // each run is a first visit to the level
   EXPECT_TRUE(engine.LoadSceneNow(scene));
   engine.SetInputScript(&*script);
   const int fps = script->framesPerSecond();

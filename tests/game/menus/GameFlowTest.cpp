@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <span>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
@@ -23,7 +27,9 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
+#include "game/levels/ProgressStore.h"
 #include "game/menus/LevelHud.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/menus/MenuButtonScript.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PauseMenuManager.h"
@@ -34,6 +40,7 @@
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/WorldGenerator.h"
 #include "game/scenes/MenuScene.h"
+#include "game/common/GameWords.h"
 #include "tests/game/menus/RecordingAdvertising.h"
 
 using namespace beatpath;
@@ -71,12 +78,20 @@ void BuildFlowLevel() {
   generator->itemTemplates = BuiltinCatalogue();
   generator->renderDistance = 40;
   generator->pathFollower = rig.follower;
-  BuildLevelHud(rig);
+  BuildLevelHud(rig, {.levelLength = kFinishDistance, .progressKey = kLevel, .songTitle = "Flow Song",
+                      .songArtist = "Beatpath"});
 }
 
 class GameFlow {
  public:
   GameFlow() {
+    // Each run of the flow starts with no progress, in a folder of its own.
+    static int runs = 0;
+    dataFolder = std::filesystem::temp_directory_path() /
+                 ("bp-flow-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    std::filesystem::remove_all(dataFolder);
+    ::setenv("BEATPATH_DATA_DIR", dataFolder.c_str(), 1);
+    LevelProgressHud::EndSession();
     bp::Log::SetQuiet(true);
     engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
     engine.AddSystem(std::make_unique<bp::UISystem>());
@@ -90,6 +105,8 @@ class GameFlow {
   ~GameFlow() {
     PauseMenuManager::inPracticeMode = false;
     bp::Time::SetTimeScale(1.0f);
+    ::unsetenv("BEATPATH_DATA_DIR");
+    std::filesystem::remove_all(dataFolder);
   }
 
   void Frames(int n) {
@@ -130,7 +147,31 @@ class GameFlow {
     return nullptr;
   }
   static PlayerScript* Avatar() { return bp::World::Current().FindObjectOfType<PlayerScript>(); }
+  static std::string TextOf(const std::string& name) {
+    bp::GameObject* go = FindActive(name);
+    if (!go) return "(not shown)";
+    auto* text = go->GetComponentInChildren<bp::Text>();
+    return text ? text->text : "(no text)";
+  }
+  // What the progress file holds for the level, read from disk.
+  LevelProgress Stored() const {
+    ProgressStore store(dataFolder / ProgressStore::kFileName);
+    EXPECT_TRUE(store.Load());
+    return store.Find(kLevel);
+  }
+  void PressBackspace() {
+    bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::Backspace));
+    Frames(1);
+    bp::Input::QueueEvent(bp::InputScript::KeyUp(bp::Key::Backspace));
+    Frames(1);
+  }
+  // Dies by Backspace and waits for the reload.
+  void DieAndRetry() {
+    PressBackspace();
+    Frames(62);
+  }
 
+  std::filesystem::path dataFolder;
   bp::Engine engine;
 };
 
@@ -224,20 +265,135 @@ TEST(GameFlow, QuitFromThePauseMenuReturnsToTheMenu) {
   EXPECT_FLOAT_EQ(bp::Time::timeScale(), 1.0f);
 }
 
-TEST(GameFlow, LockedLevelOpensAfterTheRewardedVideo) {
-  GameFlow g;  // the default service grants the reward at once
-  ASSERT_TRUE(g.engine.LoadSceneNow("Menu"));
+// Goes from the main menu to the second levels page.
+void OpenSecondLevelsPage(GameFlow& g) {
+  ASSERT_TRUE(g.engine.LoadSceneNow(scene::kMenu));
   g.Frames(2);
   g.Click("Play Button");
   g.Frames(60);
   g.Click("Next Button");
   g.Frames(80);
-  bp::GameObject* moon = GameFlow::FindActive("Moon Raiders");
+}
+
+TEST(GameFlow, LockedLevelOpensAfterTheRewardedVideo) {
+  ScopedAdvertising ads;  // a provider is plugged in
+  GameFlow g;
+  OpenSecondLevelsPage(g);
+  bp::GameObject* moon = GameFlow::FindActive(scene::kMoonRaiders);
   ASSERT_NE(moon, nullptr);
   bp::GameObject* lock = moon->transform()->Find("Lock")->gameObject();
   ASSERT_TRUE(lock->activeSelf());
-  g.Click("Moon Raiders");  // the lock covers the entry: the click reaches the lock
+  g.Click(scene::kMoonRaiders);  // the lock covers the entry: the click reaches the lock
+  EXPECT_EQ(ads.service->Count(std::string("rewarded ") + kRewardKey), 1);
+  EXPECT_TRUE(lock->activeSelf()) << "nothing opens before the reward";
+  ads.service->Grant(kRewardKey);
   EXPECT_FALSE(lock->activeSelf());
-  bp::GameObject* cosmic = GameFlow::FindActive("Cosmic Growl");
+  bp::GameObject* cosmic = GameFlow::FindActive(scene::kCosmicGrowl);
   EXPECT_TRUE(cosmic->transform()->Find("Lock")->gameObject()->activeSelf());
+}
+
+TEST(GameFlow, WithoutAnAdvertisingProviderNothingIsLockedOrMentionsAdverts) {
+  GameFlow g;  // the build's own service shows no adverts
+  BuiltinTables::Register(scene::kCosmicGrowl, FlowTable);
+  bp::SceneManager::Register(scene::kCosmicGrowl, BuildFlowLevel);
+  OpenSecondLevelsPage(g);
+  for (const char* level : {scene::kMoonRaiders, scene::kCosmicGrowl}) {
+    bp::GameObject* entry = GameFlow::FindActive(level);
+    ASSERT_NE(entry, nullptr) << level;
+    EXPECT_EQ(entry->transform()->Find("Lock"), nullptr) << level;
+  }
+  for (bp::GameObject* go : bp::World::Current().objects()) {
+    auto* text = go && !go->isTemplate() ? go->GetComponent<bp::Text>() : nullptr;
+    if (!text) continue;
+    for (const char* word : {"video", "advert", "Locked"})
+      EXPECT_EQ(text->text.find(word), std::string::npos) << go->name << ": " << text->text;
+  }
+  g.Click(scene::kCosmicGrowl);
+  g.Frames(60);
+  EXPECT_EQ(bp::SceneManager::activeSceneName(), scene::kCosmicGrowl);
+}
+
+// The run's feedback through deaths, practice and a win, checked on screen
+// and in the progress file.
+TEST(GameFlow, AttemptsAndBestsAcrossDeathsPracticeAndAWin) {
+  GameFlow g;
+  ASSERT_TRUE(g.engine.LoadSceneNow(scene::kMenu));
+  g.Frames(2);
+  g.Click("Play Button");
+  g.Frames(100);
+  EXPECT_EQ(GameFlow::TextOf("Standing"), "Difficulty 1/10   Best 0%");
+  g.Click(kLevel);
+  g.Frames(60);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), kLevel);
+
+  // The first attempt: the song's credit, the counter, an empty bar.
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 1");
+  EXPECT_EQ(GameFlow::TextOf("Song Title"), "Flow Song");
+  EXPECT_EQ(GameFlow::TextOf("Percent"), "0%");
+  EXPECT_EQ(g.Stored().attempts, 1);
+
+  // A death at about a third of the way: that is the best so far.
+  g.Tap();
+  while (PathFollower::distanceTravelled < 30.0f) g.Frames(1);
+  const float firstDeath = PathFollower::distanceTravelled;
+  g.PressBackspace();
+  const float firstPercent = firstDeath / kFinishDistance * 100.0f;
+  EXPECT_NEAR(g.Stored().bestPercent, firstPercent, 1.5f);
+  EXPECT_EQ(GameFlow::TextOf("Best"), "New best " + std::to_string(static_cast<int>(std::floor(g.Stored().bestPercent))) + "%");
+  g.Frames(62);
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 2");
+  EXPECT_EQ(GameFlow::TextOf("Song Credit"), "(not shown)") << "the song is named once per visit";
+  EXPECT_EQ(g.Stored().attempts, 2);
+
+  // An earlier death leaves the best alone.
+  g.Tap();
+  g.Frames(20);
+  g.DieAndRetry();
+  EXPECT_NEAR(g.Stored().bestPercent, firstPercent, 1.5f);
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 3");
+
+  // Practice keeps its own best and leaves the normal one alone.
+  g.Tap();
+  g.Frames(10);
+  g.Key(bp::Key::Escape);
+  g.Click("Practice Button");
+  ASSERT_TRUE(PauseMenuManager::inPracticeMode);
+  while (PathFollower::distanceTravelled < 60.0f) g.Frames(1);
+  g.DieAndRetry();
+  EXPECT_NEAR(g.Stored().bestPracticePercent, 60.0f / kFinishDistance * 100.0f, 2.0f);
+  EXPECT_NEAR(g.Stored().bestPercent, firstPercent, 1.5f);
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 4");
+  EXPECT_EQ(GameFlow::TextOf("Best").rfind("Practice best ", 0), 0u) << GameFlow::TextOf("Best");
+
+  // Leaving practice starts a fresh attempt from the start; run it to the end.
+  g.Key(bp::Key::Escape);
+  g.Click("Practice Button");
+  ASSERT_FALSE(PauseMenuManager::inPracticeMode);
+  g.Frames(2);
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 5");
+  g.Tap();
+  for (int i = 0; i < 600 && !GameFlow::FindActive("Level Complete"); ++i) g.Frames(1);
+  ASSERT_NE(GameFlow::FindActive("Level Complete"), nullptr);
+  EXPECT_EQ(GameFlow::TextOf("Title"), "Level complete");
+  const std::string details = GameFlow::FindActive("Details")->GetComponent<bp::Text>()->text;
+  EXPECT_EQ(details.rfind("Attempts: 5\nTime: 0:0", 0), 0u) << details;
+  EXPECT_EQ(GameFlow::TextOf("Percent"), "100%");
+  const LevelProgress won = g.Stored();
+  EXPECT_EQ(won.attempts, 5);
+  EXPECT_EQ(won.completions, 1);
+  EXPECT_FLOAT_EQ(won.bestPercent, 100.0f);
+  // The run took the distance at the level's speed, from the first tap.
+  EXPECT_NEAR(won.bestSeconds, kFinishDistance / 10.4f, 0.3f);
+
+  // Back in the menu the level reads complete, and a new visit counts from one.
+  for (int i = 0; i < 400 && bp::SceneManager::activeSceneName() != scene::kMenu; ++i) g.Frames(1);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kMenu);
+  g.Frames(2);
+  g.Click("Play Button");
+  g.Frames(100);
+  EXPECT_EQ(GameFlow::TextOf("Standing"), "Difficulty 1/10   Complete");
+  g.Click(kLevel);
+  g.Frames(60);
+  EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 1");
+  EXPECT_EQ(g.Stored().attempts, 6);
 }
