@@ -1,9 +1,11 @@
 // beatpath: the game. With a display it opens a window; without one (or with
 // --headless) it runs the same scenes with no window, no GL and silent audio,
 // as fast as the CPU allows, and ends with a "result: ..." line.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "game/common/SceneTable.h"
 #include "game/scenes/AllScenes.h"
+#include "game/scenes/FlightTrace.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ struct Options {
   std::string inputFile;
   std::string replayFile;
   std::string screenshot;
+  std::string traceFile;
   int fps = 60;
 };
 
@@ -33,7 +37,7 @@ void PrintUsage() {
   std::puts(
       "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
       "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
-      "                [--list-scenes]\n"
+      "                [--trace FILE] [--list-scenes]\n"
       "  --scene NAME       start in this scene (see --list-scenes; the developer\n"
       "                     scenes Sandbox, Showcase and Core Demo start by name)\n"
       "  --headless         no window, no GL, silent audio, as fast as possible\n"
@@ -42,7 +46,10 @@ void PrintUsage() {
       "  --input FILE       scripted input (frame/time events)\n"
       "  --replay FILE      play a recorded run; ends when the level is won or lost\n"
       "  --fps N            simulated frame rate for headless runs (default 60)\n"
-      "  --screenshot FILE  save a PNG of the last frame (window)");
+      "  --screenshot FILE  save a PNG of the last frame (window)\n"
+      "  --trace FILE       write one line per fixed step: step, time, distance, shape,\n"
+      "                     gravity sign, height, dead, screen x and y (0..1 from the\n"
+      "                     bottom-left), whether level geometry hides the avatar");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -77,6 +84,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--input") { const char* v = next("--input"); if (!v) return false; o.inputFile = v; }
     else if (a == "--replay") { const char* v = next("--replay"); if (!v) return false; o.replayFile = v; }
     else if (a == "--screenshot") { const char* v = next("--screenshot"); if (!v) return false; o.screenshot = v; }
+    else if (a == "--trace") { const char* v = next("--trace"); if (!v) return false; o.traceFile = v; }
     else {
       std::fprintf(stderr, "beatpath: unknown option '%s' (try --help)\n", a.c_str());
       return false;
@@ -91,9 +99,10 @@ bool HasDisplay() {
   return (x && *x) || (w && *w);
 }
 
-int RunHeadless(const Options& o, bp::InputScript* script) {
+int RunHeadless(const Options& o, bp::InputScript* script, std::FILE* trace) {
   bp::Engine engine(bp::EngineConfig{.headless = true});
   beatpath::AddGameSystems(engine, true);
+  if (trace) engine.AddSystem(beatpath::FlightTraceSystem::ToFile(trace));
   engine.SetInputScript(script);
   if (!engine.LoadSceneNow(o.scene)) return 2;
   const float frameDt = 1.0f / static_cast<float>(script ? script->framesPerSecond() : o.fps);
@@ -143,8 +152,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
+  if (!o.traceFile.empty()) {
+    trace.reset(std::fopen(o.traceFile.c_str(), "w"));
+    if (!trace) {
+      std::fprintf(stderr, "beatpath: cannot write the trace %s: %s\n", o.traceFile.c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
-  if (headless) return RunHeadless(o, script ? &*script : nullptr);
-  return beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot, script ? &*script : nullptr);
+  if (headless) return RunHeadless(o, script ? &*script : nullptr, trace.get());
+  return beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot, script ? &*script : nullptr,
+                               trace.get());
 }

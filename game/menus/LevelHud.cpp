@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/cameras/CameraFramer.h"
 #include "game/cameras/CameraRaiser.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Palette.h"
@@ -301,6 +302,11 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
     if (!raiser) raiser = cameraRig->AddComponent<CameraRaiser>();
     raiser->block = rig.avatar->transform();
     hud.raiser = raiser;
+    auto* framer = rig.camera->GetComponent<CameraFramer>();
+    if (!framer) framer = rig.camera->AddComponent<CameraFramer>();
+    framer->target = rig.avatar->transform();
+    framer->path = rig.carrier ? rig.carrier->transform() : nullptr;
+    hud.framer = framer;
   }
   return hud;
 }

@@ -17,6 +17,7 @@
 namespace beatpath {
 
 struct AvatarRig;
+class CameraFramer;
 class CameraRaiser;
 class LevelProgressHud;
 class PathViewer;
@@ -25,7 +26,7 @@ class PracticeButtonScript;
 
 struct LevelHudOptions {
   bool guideLine = true;     // the path view the pause menu's toggle shows
-  bool cameraLift = true;    // a CameraRaiser on the camera's parent
+  bool cameraLift = true;    // a CameraRaiser on the camera's parent and a CameraFramer on the camera
   bool publisherRestrictions = false;
   // With a level length, the progress bar, attempt counter and best run
   // under `progressKey`, the song's credit and the "Level complete" panel.
@@ -50,6 +51,7 @@ struct LevelHud {
   bp::GameObject* blackout = nullptr;
   PathViewer* guideLine = nullptr;
   CameraRaiser* raiser = nullptr;
+  CameraFramer* framer = nullptr;  // keeps the avatar in the picture
   LevelProgressHud* progress = nullptr;  // with a level length only
 };
 

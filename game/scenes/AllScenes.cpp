@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/WindowedRunner.h"
+#include "game/scenes/FlightTrace.h"
 #include "engine/ui/UISystem.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
@@ -32,10 +33,11 @@ void AddGameSystems(bp::Engine& engine, bool headless) {
 }
 
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
-                bp::InputScript* script) {
+                bp::InputScript* script, std::FILE* trace) {
   bp::Engine engine(bp::EngineConfig{.headless = false});
   // RunWindowed adds the render system after these, so its pose records follow the physics step.
   AddGameSystems(engine, false);
+  if (trace) engine.AddSystem(FlightTraceSystem::ToFile(trace));
   engine.SetInputScript(script);
   if (!engine.LoadSceneNow(scene)) return 2;
   bp::WindowedRunOptions options;

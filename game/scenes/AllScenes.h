@@ -1,6 +1,7 @@
 // The game's scene list and what the runner reports at the end of a run.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace bp {
@@ -15,9 +16,10 @@ namespace beatpath {
 void AddGameSystems(bp::Engine& engine, bool headless);
 
 // Runs the game in a window from `scene`; seconds 0 = until the player quits.
-// Saves a PNG of the last frame when `screenshot` is not empty.
+// Saves a PNG of the last frame when `screenshot` is not empty; writes the
+// flight trace to `trace` when given.
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
-                bp::InputScript* script);
+                bp::InputScript* script, std::FILE* trace = nullptr);
 
 // Registers every shipping scene of the game, in build-index order (once).
 void RegisterAllScenes();

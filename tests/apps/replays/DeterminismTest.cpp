@@ -4,6 +4,8 @@
 // recorded replay from start to end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -88,6 +90,8 @@ ReplayRun PlayReplay(const std::string& scene) {
   auto script = bp::InputScript::Load(std::string(BEATPATH_REPLAYS_DIR) + "/" + scene + ".replay", &error);
   EXPECT_TRUE(script) << error;
   if (!script) return run;
+  // Run by hand, outside CTest, the runs still keep off the player's own progress.
+  ::setenv("BEATPATH_DATA_DIR", ::testing::TempDir().c_str(), 0);
   RegisterBuiltinLevelScenes();
   bp::Engine engine{bp::EngineConfig{.headless = true}};
   AddGameSystems(engine, true);

@@ -1,0 +1,121 @@
+// Every built-in level's winning replay, traced step by step: the camera
+// keeps the avatar inside the middle 80 % of the screen's height, on screen,
+// with nothing of the level between them, in nearly every moving step.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "game/common/GameWords.h"
+#include "game/menus/LevelProgressHud.h"
+#include "game/player/RunResult.h"
+#include "game/scenes/AllScenes.h"
+#include "game/scenes/BuiltinLevels.h"
+#include "game/scenes/FlightTrace.h"
+
+namespace beatpath {
+namespace {
+
+std::vector<FlightSample> TraceReplay(const std::string& scene) {
+  std::vector<FlightSample> samples;
+  std::string error;
+  auto script = bp::InputScript::Load(std::string(BEATPATH_REPLAYS_DIR) + "/" + scene + ".replay", &error);
+  EXPECT_TRUE(script) << error;
+  if (!script) return samples;
+  // Run by hand, outside CTest, the runs still keep off the player's own progress.
+  ::setenv("BEATPATH_DATA_DIR", ::testing::TempDir().c_str(), 0);
+  RegisterBuiltinLevelScenes();
+  bp::Engine engine{bp::EngineConfig{.headless = true}};
+  AddGameSystems(engine, true);
+  engine.AddSystem(std::make_unique<FlightTraceSystem>([&](const FlightSample& s) { samples.push_back(s); }));
+  player::ResetRun();
+  LevelProgressHud::EndSession();
+  EXPECT_TRUE(engine.LoadSceneNow(scene));
+  engine.SetInputScript(&*script);
+  const int fps = script->framesPerSecond();
+  for (int frame = 1; frame <= fps * 200 && !RunIsOver(); ++frame) engine.RunFrame(1.0f / static_cast<float>(fps));
+  EXPECT_EQ(player::CurrentRunOutcome(), player::RunOutcome::Won) << scene;
+  return samples;
+}
+
+class CameraFraming : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CameraFraming, KeepsTheAvatarInTheMiddleOfThePictureAndUnhidden) {
+  const std::vector<FlightSample> samples = TraceReplay(GetParam());
+  int moving = 0, framed = 0, outside = 0, blocked = 0;
+  for (const FlightSample& s : samples) {
+    if (!s.moving || s.dead) continue;
+    ++moving;
+    framed += s.Framed(0.8f);
+    outside += !FlightSample{.screenX = s.screenX, .screenY = s.screenY}.Framed(0.8f);
+    blocked += s.blocked;
+  }
+  ASSERT_GT(moving, 1000) << GetParam();
+  const double share = static_cast<double>(framed) / moving;
+  RecordProperty("framed", std::to_string(share));
+  std::printf("%s: %.2f %% of %d moving steps framed and in sight\n", GetParam(), share * 100.0, moving);
+  EXPECT_GE(share, 0.99) << GetParam() << ": " << outside << " of " << moving << " steps outside the band, "
+                         << blocked << " hidden";
+}
+
+// The game's own --trace option writes the same samples, one line a step.
+TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
+  const std::string path = ::testing::TempDir() + "/flight.trace";
+  const std::string command = std::string("\"") + BEATPATH_GAME + "\" --headless --scene \"Delightful Dance\" --replay \"" +
+                              BEATPATH_REPLAYS_DIR + "/Delightful Dance.replay\" --seconds 10 --trace \"" + path +
+                              "\" > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(path);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, FlightTraceSystem::kHeader);
+  long long lastStep = 0;
+  float lastDistance = -1;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long long step;
+    double time;
+    float distance, height, x, y;
+    int shape, gravity, dead, blocked;
+    ASSERT_TRUE(fields >> step >> time >> distance >> shape >> gravity >> height >> dead >> x >> y >> blocked) << line;
+    std::string rest;
+    EXPECT_FALSE(fields >> rest) << "ten columns: " << line;
+    if (lines > 0) {
+      EXPECT_EQ(step, lastStep + 1) << line;
+    }
+    EXPECT_GE(distance, lastDistance) << line;
+    EXPECT_TRUE(shape >= 0 && shape <= 4) << line;
+    EXPECT_TRUE(gravity == -1 || gravity == 1) << line;
+    EXPECT_TRUE(dead == 0 || dead == 1) << line;
+    EXPECT_TRUE(blocked == 0 || blocked == 1) << line;
+    EXPECT_TRUE(x > 0 && x < 1 && y > 0 && y < 1) << "the avatar is on screen: " << line;
+    lastStep = step;
+    lastDistance = distance;
+    ++lines;
+  }
+  EXPECT_GT(lines, 400) << "ten seconds of fixed steps";
+  EXPECT_GT(lastDistance, 50.0f) << "the replay ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraFraming,
+                         ::testing::Values(scene::kDelightfulDance, scene::kOverworld, scene::kBlipStream,
+                                           scene::kAircraft, scene::kElectrobrawl, scene::kShadowSiege,
+                                           scene::kSusConfusion, scene::kAmpItUp, scene::kMoonRaiders,
+                                           scene::kCosmicGrowl),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (*c != ' ') name += *c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace beatpath
