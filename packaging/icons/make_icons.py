@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws Beatpath's application icon: the yellow cube leaping over a red-edged
-spike on a curved light track, against a violet level sky. Writes the same
+spike on a curved light track, against the blue level sky of the title screen. Writes the same
 drawing as hicolor PNGs at the usual sizes and as a scalable SVG.
 
     packaging/icons/make_icons.py [OUTPUT_FOLDER]   (default: beside this script)
@@ -13,13 +13,13 @@ import zlib
 
 SIZES = tuple(int(s) for s in os.environ.get("ICON_SIZES", "16 24 32 48 64 128 256 512").split())
 
-SKY_TOP = (0x5b, 0x2a, 0xc7)
-SKY_BOTTOM = (0x1c, 0x10, 0x4a)
-TRACK = (0xd9, 0xcc, 0xff)
-TRACK_EDGE = (0x2a, 0x17, 0x66)
+SKY_TOP = (0x4f, 0x7c, 0xf2)
+SKY_BOTTOM = (0x1b, 0x2a, 0x6e)
+TRACK = (0xc8, 0xdc, 0xff)
+TRACK_EDGE = (0x12, 0x1c, 0x4d)
 CUBE = (0xff, 0xd2, 0x3f)
 CUBE_INNER = (0xff, 0xf0, 0xa8)
-OUTLINE = (0x14, 0x0b, 0x2e)
+OUTLINE = (0x10, 0x14, 0x30)
 SPIKE = (0xf4, 0xf4, 0xf8)
 SPIKE_EDGE = (0xe8, 0x1e, 0x3c)
 TRAIL = (0xff, 0xe7, 0x8a)
