@@ -61,8 +61,56 @@ for script in postinst prerm postrm; do
   [ -x "$work/control/$script" ] || fail "no executable $script"
   sh -n "$work/control/$script" || fail "$script does not parse"
 done
-grep -q 'adduser --system --group' "$work/control/postinst" || fail "postinst makes no system user"
-grep -q 'chmod 0600' "$work/control/postinst" || fail "postinst leaves the settings file readable by others"
+
+# The scripts run for real against a throwaway root (dpkg's DPKG_ROOT), with
+# the user database and chown replaced by recorders.
+root="$work/root"
+stubs="$work/stubs"
+mkdir -p "$root" "$stubs"
+cat >"$stubs/getent" <<STUB
+#!/bin/sh
+[ "\$1" = passwd ] && [ "\$2" = beatpath-server ] && [ -e "$root/user-made" ]
+STUB
+cat >"$stubs/adduser" <<STUB
+#!/bin/sh
+echo "adduser \$*" >>"$root/calls"
+touch "$root/user-made"
+STUB
+cat >"$stubs/chown" <<STUB
+#!/bin/sh
+echo "chown \$*" >>"$root/calls"
+STUB
+chmod +x "$stubs"/*
+run_script() { DPKG_ROOT="$root" PATH="$stubs:$PATH" sh "$work/control/$1" "${@:2}" || fail "$* failed"; }
+
+settings="$root/etc/beatpath-server/beatpath-server.env"
+run_script postinst configure ""
+grep -qx "adduser --system --group --quiet --home /var/lib/beatpath-server --no-create-home --gecos Beatpath level server beatpath-server" \
+  "$root/calls" || fail "postinst did not make the system user: $(cat "$root/calls")"
+[ "$(stat -c %a "$settings")" = 600 ] || fail "the settings file is mode $(stat -c %a "$settings")"
+grep -qx "chown beatpath-server:beatpath-server $root/etc/beatpath-server/beatpath-server.env.*" "$root/calls" \
+  || fail "the settings file was not given to the server's user: $(cat "$root/calls")"
+grep -qx 'BEATPATH_CREDENTIAL=beat' "$settings" || fail "no default credential in the settings file"
+secret=$(sed -n 's/^BEATPATH_SERVER_SECRET=//p' "$settings")
+[[ "$secret" =~ ^[0-9a-f]{64}$ ]] || fail "the secret is not 32 random bytes in hex: '$secret'"
+[ -z "$(find "$root/etc/beatpath-server" -name 'beatpath-server.env.*')" ] || fail "postinst left a temporary file"
+
+# An upgrade keeps the user and the secret (tokens stay valid); a second
+# install elsewhere would have made another secret.
+echo "edited by the host" >>"$settings"
+run_script postinst configure "$version"
+[ "$(grep -c '^adduser' "$root/calls")" = 1 ] || fail "the upgrade made the user again"
+grep -qx "BEATPATH_SERVER_SECRET=$secret" "$settings" && grep -qx "edited by the host" "$settings" \
+  || fail "the upgrade replaced the settings file"
+
+run_script prerm remove
+run_script postrm remove
+[ -f "$settings" ] || fail "a remove (not a purge) deleted the settings"
+mkdir -p "$root/var/lib/beatpath-server"
+touch "$root/var/lib/beatpath-server/levels.sqlite"
+run_script postrm purge
+[ ! -e "$root/etc/beatpath-server" ] || fail "purge left /etc/beatpath-server"
+[ ! -e "$root/var/lib/beatpath-server" ] || fail "purge left the levels"
 
 dpkg-deb --fsys-tarfile "$server" | tar -xO ./usr/lib/systemd/system/beatpath-server.service >"$work/unit"
 grep -qx 'ExecStart=/usr/bin/beatpath-server --data-dir ${STATE_DIRECTORY} --bind 127.0.0.1 --port 30924' "$work/unit" \
