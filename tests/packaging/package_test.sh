@@ -45,7 +45,7 @@ refuse "$work/server.list" usr/bin/beatpath usr/bin/beatpath-level
 # The libraries each program links come from the scan.
 game_depends=$(dpkg-deb -f "$game" Depends)
 server_depends=$(dpkg-deb -f "$server" Depends)
-for lib in libc6 libsdl2-2.0-0 libepoxy0 libstdc++6; do
+for lib in libc6 libsdl2-2.0-0 libepoxy0 libstdc++6 fonts-dejavu-core libgl1; do
   [[ "$game_depends" == *"$lib"* ]] || fail "beatpath does not depend on $lib: $game_depends"
 done
 for lib in libc6 libssl3 libsqlite3-0 libpq5; do
