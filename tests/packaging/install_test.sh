@@ -44,6 +44,20 @@ for page in man6/beatpath.6.gz man1/beatpath-level.1.gz man1/beatpath-server.1.g
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$work/installed/share/man/$page" 2>/dev/null | grep -q "^NAME" || fail "$page renders no NAME"
 done
 
+# Each manual page names every option and command its program knows.
+man_text() { LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$work/installed/share/man/$1" 2>/dev/null | sed 's/\xe2\x80\x90/-/g'; }
+for pair in "beatpath man6/beatpath.6.gz" "beatpath-server man1/beatpath-server.1.gz"; do
+  program=${pair% *}
+  page=$(man_text "${pair#* }")
+  for flag in $("$work/installed/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$flag" <<<"$page" || fail "the manual page of $program does not mention $flag"
+  done
+done
+page=$(man_text man1/beatpath-level.1.gz)
+for command in $("$work/installed/bin/beatpath-level" 2>&1 | sed -n 's/^ *\(usage:\)\{0,1\} *beatpath-level \([a-z-]*\).*/\2/p'); do
+  grep -qE -- "^ +$command " <<<"$page" || fail "the manual page of beatpath-level does not mention $command"
+done
+
 unit="$work/installed/lib/systemd/system/beatpath-server.service"
 grep -qx "ExecStart=$work/installed/bin/beatpath-server --data-dir \${STATE_DIRECTORY} --bind 127.0.0.1 --port 30924" "$unit" \
   || fail "the unit does not start the installed server: $(grep ExecStart "$unit")"
