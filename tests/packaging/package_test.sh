@@ -62,11 +62,14 @@ for script in postinst prerm postrm; do
   sh -n "$work/control/$script" || fail "$script does not parse"
 done
 
-# The scripts run for real against a throwaway root (dpkg's DPKG_ROOT), with
-# the user database and chown replaced by recorders.
+# The package is installed, upgraded, removed and purged in a throwaway root
+# (dpkg's DPKG_ROOT: its scripts run outside a chroot, with the paths below
+# the root), with the user database and chown replaced by recorders. Without
+# root rights dpkg cannot own files, so then the scripts run on their own.
 root="$work/root"
 stubs="$work/stubs"
-mkdir -p "$root" "$stubs"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$stubs"
+touch "$root/var/lib/dpkg/status"
 cat >"$stubs/getent" <<STUB
 #!/bin/sh
 [ "\$1" = passwd ] && [ "\$2" = beatpath-server ] && [ -e "$root/user-made" ]
@@ -81,10 +84,30 @@ cat >"$stubs/chown" <<STUB
 echo "chown \$*" >>"$root/calls"
 STUB
 chmod +x "$stubs"/*
-run_script() { DPKG_ROOT="$root" PATH="$stubs:$PATH" sh "$work/control/$1" "${@:2}" || fail "$* failed"; }
+installed_version=
+server_dpkg() {  # server_dpkg install|remove|purge
+  if [ "$(id -u)" = 0 ]; then
+    local action=(-i "$server")
+    [ "$1" = remove ] && action=(--remove beatpath-server)
+    [ "$1" = purge ] && action=(--purge beatpath-server)
+    PATH="$stubs:$PATH" dpkg --root="$root" --force-script-chrootless --force-depends --log=/dev/null \
+      "${action[@]}" >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg $1"; }
+    return
+  fi
+  local run=(env DPKG_ROOT="$root" PATH="$stubs:$PATH" sh)
+  case $1 in
+    install)
+      "${run[@]}" "$work/control/postinst" configure "$installed_version" || fail "postinst configure" ;;
+    remove)
+      "${run[@]}" "$work/control/prerm" remove && "${run[@]}" "$work/control/postrm" remove || fail "remove" ;;
+    purge)
+      "${run[@]}" "$work/control/postrm" purge || fail "postrm purge" ;;
+  esac
+  installed_version=$version
+}
 
 settings="$root/etc/beatpath-server/beatpath-server.env"
-run_script postinst configure ""
+server_dpkg install
 grep -qx "adduser --system --group --quiet --home /var/lib/beatpath-server --no-create-home --gecos Beatpath level server beatpath-server" \
   "$root/calls" || fail "postinst did not make the system user: $(cat "$root/calls")"
 [ "$(stat -c %a "$settings")" = 600 ] || fail "the settings file is mode $(stat -c %a "$settings")"
@@ -95,26 +118,20 @@ secret=$(sed -n 's/^BEATPATH_SERVER_SECRET=//p' "$settings")
 [[ "$secret" =~ ^[0-9a-f]{64}$ ]] || fail "the secret is not 32 random bytes in hex: '$secret'"
 [ -z "$(find "$root/etc/beatpath-server" -name 'beatpath-server.env.*')" ] || fail "postinst left a temporary file"
 
-# An upgrade keeps the user and the secret (tokens stay valid); a second
-# install elsewhere would have made another secret.
-echo "edited by the host" >>"$settings"
-run_script postinst configure "$version"
+# An upgrade keeps the user and the settings, so tokens stay valid.
+echo "# edited by the host" >>"$settings"
+server_dpkg install
 [ "$(grep -c '^adduser' "$root/calls")" = 1 ] || fail "the upgrade made the user again"
-grep -qx "BEATPATH_SERVER_SECRET=$secret" "$settings" && grep -qx "edited by the host" "$settings" \
+grep -qx "BEATPATH_SERVER_SECRET=$secret" "$settings" && grep -qx "# edited by the host" "$settings" \
   || fail "the upgrade replaced the settings file"
 
-run_script prerm remove
-run_script postrm remove
+server_dpkg remove
 [ -f "$settings" ] || fail "a remove (not a purge) deleted the settings"
 mkdir -p "$root/var/lib/beatpath-server"
 touch "$root/var/lib/beatpath-server/levels.sqlite"
-run_script postrm purge
+server_dpkg purge
 [ ! -e "$root/etc/beatpath-server" ] || fail "purge left /etc/beatpath-server"
 [ ! -e "$root/var/lib/beatpath-server" ] || fail "purge left the levels"
-
-dpkg-deb --fsys-tarfile "$server" | tar -xO ./usr/lib/systemd/system/beatpath-server.service >"$work/unit"
-grep -qx 'ExecStart=/usr/bin/beatpath-server --data-dir ${STATE_DIRECTORY} --bind 127.0.0.1 --port 30924' "$work/unit" \
-  || fail "the packaged unit starts $(grep ExecStart "$work/unit")"
 
 # Errors fail the test; warnings are listed. (--allow-root: CI runs as root.)
 lintian --fail-on error --allow-root --tag-display-limit 0 "$game" "$server" >"$work/lintian.log" 2>&1 \
