@@ -54,6 +54,13 @@ done
 [[ "$server_depends" == *adduser* ]] || fail "beatpath-server does not depend on adduser: $server_depends"
 [[ "$game_depends" != *libpq5* ]] || fail "the game package pulls in the server's database library: $game_depends"
 
+# The packaged (stripped) game wins a built-in level from its packaged replay.
+dpkg-deb -x "$game" "$work/unpacked"
+result=$(cd "$work" && env -u BEATPATH_ASSETS "$work/unpacked/usr/bin/beatpath" --headless --scene "Cosmic Growl" \
+           --replay "$work/unpacked/usr/share/beatpath/replays/Cosmic Growl.replay" 2>"$work/game.err") \
+  || { cat "$work/game.err"; fail "the packaged game failed"; }
+[[ "$(tail -n 1 <<<"$result")" == "result: won"* ]] || fail "the packaged game printed: $result"
+
 # The server package's scripts make the user and the private settings file.
 mkdir "$work/control"
 dpkg-deb --control "$server" "$work/control"
