@@ -56,7 +56,7 @@ done
 
 # The packaged (stripped) game wins a built-in level from its packaged replay.
 dpkg-deb -x "$game" "$work/unpacked"
-result=$(cd "$work" && env -u BEATPATH_ASSETS "$work/unpacked/usr/bin/beatpath" --headless --scene "Cosmic Growl" \
+result=$(cd "$work" && env -u BEATPATH_ASSETS BEATPATH_DATA_DIR="$work/data" "$work/unpacked/usr/bin/beatpath" --headless --scene "Cosmic Growl" \
            --replay "$work/unpacked/usr/share/beatpath/replays/Cosmic Growl.replay" 2>"$work/game.err") \
   || { cat "$work/game.err"; fail "the packaged game failed"; }
 [[ "$(tail -n 1 <<<"$result")" == "result: won"* ]] || fail "the packaged game printed: $result"
