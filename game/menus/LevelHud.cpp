@@ -21,6 +21,7 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Palette.h"
 #include "game/editor/PathViewer.h"
+#include "game/menus/FadeIn.h"
 #include "game/menus/LevelProgressHud.h"
 #include "game/menus/UiKit.h"
 #include "game/player/CheckpointScript.h"
@@ -230,6 +231,17 @@ LevelProgressHud* BuildProgressHud(GameObject* group, GameObject* canvas, const 
   complete->GetComponent<bp::Image>()->raycastTarget = false;
   complete->SetActive(false);
   hud->completePanel = complete;
+
+  // The first attempt of a visit opens from black; a retry after a death
+  // does not, as the screen never goes black on a death.
+  if (LevelProgressHud::SessionAttempt() == 0 || LevelProgressHud::SessionLevel() != options.progressKey) {
+    GameObject* fade = ui::Node("Fade In", canvas, RectLayout{});
+    fade->GetComponent<bp::RectTransform>()->Stretch();
+    auto* black = fade->AddComponent<bp::Image>();
+    black->color = bp::Color{0, 0, 0, 1};
+    black->raycastTarget = false;
+    fade->AddComponent<FadeIn>();
+  }
   return hud;
 }
 

@@ -45,6 +45,7 @@ class LevelProgressHud : public bp::Behaviour {
   // The attempt of this visit to the level, 1 for the first; a reload after
   // a death or after leaving practice starts the next one.
   static int SessionAttempt() { return sessionAttempt_; }
+  static const std::string& SessionLevel() { return sessionLevel_; }
   // Leaving the levels (the menu): the next level starts at attempt 1.
   static void EndSession();
 

@@ -342,6 +342,7 @@ TEST(GameFlow, AttemptsAndBestsAcrossDeathsPracticeAndAWin) {
   EXPECT_EQ(GameFlow::TextOf("Best"), "New best " + std::to_string(static_cast<int>(std::floor(g.Stored().bestPercent))) + "%");
   g.Frames(62);
   EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 2");
+  EXPECT_EQ(GameFlow::FindActive("Fade In"), nullptr) << "a retry opens at once, never from black";
   EXPECT_EQ(GameFlow::TextOf("Song Credit"), "(not shown)") << "the song is named once per visit";
   EXPECT_EQ(g.Stored().attempts, 2);
 
@@ -396,4 +397,21 @@ TEST(GameFlow, AttemptsAndBestsAcrossDeathsPracticeAndAWin) {
   g.Frames(60);
   EXPECT_EQ(GameFlow::TextOf("Attempt"), "Attempt 1");
   EXPECT_EQ(g.Stored().attempts, 6);
+}
+
+TEST(GameFlow, ALevelOpensFromBlackOverAMomentOfRealTime) {
+  GameFlow g;
+  bp::Time::SetTimeScale(0.0f);  // entered paused: the fade still runs
+  ASSERT_TRUE(g.engine.LoadSceneNow(kLevel));
+  g.Frames(1);
+  bp::GameObject* fade = GameFlow::FindActive("Fade In");
+  ASSERT_NE(fade, nullptr);
+  const float first = fade->GetComponent<bp::Image>()->color.a;
+  EXPECT_GT(first, 0.9f);
+  g.Frames(10);
+  const float later = fade->GetComponent<bp::Image>()->color.a;
+  EXPECT_LT(later, first);
+  EXPECT_GT(later, 0.0f);
+  g.Frames(30);
+  EXPECT_EQ(GameFlow::FindActive("Fade In"), nullptr);
 }
