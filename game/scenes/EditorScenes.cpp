@@ -1,0 +1,12 @@
+#include "game/scenes/EditorScenes.h"
+
+namespace beatpath {
+
+void RegisterEditorScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterSaveSelectScene();
+}
+
+}  // namespace beatpath
