@@ -7,6 +7,7 @@ void RegisterEditorScenes() {
   if (done) return;
   done = true;
   RegisterSaveSelectScene();
+  RegisterLevelSettingsScene();
 }
 
 }  // namespace beatpath
