@@ -8,6 +8,7 @@ void RegisterEditorScenes() {
   done = true;
   RegisterSaveSelectScene();
   RegisterLevelSettingsScene();
+  RegisterHubScene();
 }
 
 }  // namespace beatpath
