@@ -1,5 +1,7 @@
 #include "game/scenes/EditorScenes.h"
 
+#include "game/scenes/PlayerMadeLevelScene.h"
+
 namespace beatpath {
 
 void RegisterEditorScenes() {
@@ -9,6 +11,7 @@ void RegisterEditorScenes() {
   RegisterSaveSelectScene();
   RegisterLevelSettingsScene();
   RegisterHubScene();
+  RegisterPlaytesterScene();
 }
 
 }  // namespace beatpath
