@@ -58,6 +58,12 @@ void RegisterAllScenes() {
   RegisterBuiltinLevelScenes();
   // The level maker's road: slots, settings, hub and play-test.
   RegisterEditorScenes();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/scenes/AllScenes.h"
@@ -26,10 +27,16 @@ using beatpath::LevelEditor;
 // the editor catalogue, spread over columns 0 .. 1999 at every height.
 void PrepareLargeLevel() {
   constexpr int kObjects = 5000;
-  const int kinds[] = {0, 1, 2, 3, 6, 11, 13, 19, 20, 23, 24, 26, 31, 0, 1, 32};
+  using beatpath::EditorItem;
+  const EditorItem kinds[] = {EditorItem::Block,      EditorItem::Spike,       EditorItem::Slab,
+                              EditorItem::SmallSpike, EditorItem::JumpOrb,     EditorItem::JumpPad,
+                              EditorItem::GravityPad, EditorItem::SmallPortal, EditorItem::NormalSizePortal,
+                              EditorItem::Pulser,     EditorItem::DecoSawblade, EditorItem::LongBlock,
+                              EditorItem::ColorChanger, EditorItem::Block,    EditorItem::Spike,
+                              EditorItem::TallWall};
   Grid level(kObjects, beatpath::kLevelGridColumns);
   for (int i = 0; i < kObjects; ++i) {
-    level.at(i, 0) = kinds[i % 16];
+    level.at(i, 0) = +kinds[i % 16];
     level.at(i, 1) = i * 2000 / kObjects;
     level.at(i, 2) = 3 + (i * 7) % 20;  // above the avatar's run, so a never-dying run reaches the end
     level.at(i, 3) = (i % 9) - 4;
@@ -66,7 +73,7 @@ void BM_PlaytestHeadless(benchmark::State& state) {
     state.PauseTiming();
     bp::Engine engine;
     beatpath::AddGameSystems(engine, true);
-    engine.LoadSceneNow("Playtester");
+    engine.LoadSceneNow(beatpath::scene::kPlaytester);
     if (auto* player = engine.world().FindObjectOfType<beatpath::PlayerScriptEditor>()) player->noDeath = true;
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) engine.RunFixedStepFrame();
@@ -85,14 +92,14 @@ void BM_PlaytestLoad(benchmark::State& state) {
     // Songs are rendered once per run; the first load pays for them.
     bp::Engine warm;
     beatpath::AddGameSystems(warm, true);
-    warm.LoadSceneNow("Playtester");
+    warm.LoadSceneNow(beatpath::scene::kPlaytester);
   }
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = std::make_unique<bp::Engine>();
     beatpath::AddGameSystems(*engine, true);
     state.ResumeTiming();
-    engine->LoadSceneNow("Playtester");
+    engine->LoadSceneNow(beatpath::scene::kPlaytester);
     engine->RunFixedStepFrame();  // the scene's first frame: every Start
     state.PauseTiming();
     engine.reset();

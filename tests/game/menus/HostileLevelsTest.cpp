@@ -13,7 +13,7 @@
 
 #include "game/levels/LevelFile.h"
 #include "game/levels/LevelJson.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
@@ -34,7 +34,8 @@ struct HostileCase {
   int badRows;
 };
 
-IntArray Sound() { return {1, 300, 0, 0, 0, 0, 320, 0, 0, 0}; }  // a spike and a block far ahead
+// A spike and a block far ahead.
+IntArray Sound() { return {+EditorItem::Spike, 300, 0, 0, 0, +EditorItem::Block, 320, 0, 0, 0}; }
 
 }  // namespace
 
@@ -77,7 +78,7 @@ TEST(HostileLevels, EveryBadRowIsSkippedWithOneLineAndTheRestPlays) {
 
     d.log.clear();
     player::ResetRun();
-    ASSERT_TRUE(d.engine.LoadSceneNow(SceneTable::kPlaytester));
+    ASSERT_TRUE(d.engine.LoadSceneNow(scene::kPlaytester));
     d.Frames(500);  // ten seconds: past every row within the editor's reach of the start
     auto* avatar = bp::World::Current().FindObjectOfType<PlayerScriptEditor>();
     ASSERT_NE(avatar, nullptr);
