@@ -336,6 +336,7 @@ TEST_F(EditorScreens, APlayTestFromTheFlatEditorStartsThereAndQuitsBackToIt) {
   EXPECT_EQ(avatar->GetCubeShape(), 1);
   EXPECT_TRUE(avatar->isSmall);
   d.Click("Pause Button");
+  EXPECT_EQ(ScreenDriver::FindActive("Hub Button")->GetComponentInChildren<bp::Text>()->text, "Back");
   d.Click("Hub Button");
   d.Frames(2);
   EXPECT_TRUE(returned);
