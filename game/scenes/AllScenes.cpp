@@ -14,6 +14,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
+#include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
@@ -55,6 +56,8 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
+  // The level editor's screens.
+  RegisterCameraAnimatorScenes();
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();
