@@ -163,8 +163,12 @@ void BuildCameraAnimator() {
                               "Mouse: turn the camera    Z / C: roll    W / S: raise or lower the avatar\n"
                               "Shift: faster    Esc: stop",
                               40, ui::kTextColor);
-  GameObject* recording = Overlay("Recording Overlay", canvas, At(-720, 440, 400, 110), "\xE2\x97\x8F REC   Esc: stop",
-                                  44, Color{1.0f, 0.35f, 0.35f, 1});
+  const Color red{1.0f, 0.3f, 0.3f, 1};
+  GameObject* recording = Overlay("Recording Overlay", canvas, At(-700, 440, 440, 110), "     REC    Esc: stop", 44, red);
+  auto* dot = ui::Node("Dot", recording, At(-150, 0, 36, 36))->AddComponent<bp::Image>();
+  dot->color = red;
+  dot->cornerRadius = 18;
+  dot->raycastTarget = false;
   recording->SetActive(false);
 
   // Last, so that each frame it sees the follower's start and the arm's
