@@ -7,7 +7,7 @@
 #include "game/cameras/BoomArm.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/PathFollower.h"
-#include "game/runtime/PathGridSpline.h"
+#include "game/runtime/PathSetterEditor.h"
 
 namespace beatpath {
 
@@ -50,7 +50,10 @@ void CameraAnimator::Start() {
 }
 
 void CameraAnimator::UpdatePath() {
-  if (splinePath) BuildSplineFromPathGrid(LevelEditor::pathData, *splinePath);
+  if (!splinePath) return;
+  // The same spline as the play-test's, from the same sound rows.
+  if (auto spline = PathSetterEditor::BuildSpline(PathSetterEditor::AnchorsOfGrid(LevelEditor::pathData)))
+    splinePath->SetBezierPath(*spline);
 }
 
 void CameraAnimator::RecordArm() {

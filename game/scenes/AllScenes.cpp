@@ -16,6 +16,7 @@
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
+#include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/ShowcaseScene.h"
@@ -56,7 +57,9 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
-  // The level editor's screens.
+  // The level maker's road: slots, settings, hub and play-test.
+  RegisterEditorScenes();
+  // The camera recorder, reached from the hub.
   RegisterCameraAnimatorScenes();
   RegisterSandboxScene();
   RegisterShowcaseScene();

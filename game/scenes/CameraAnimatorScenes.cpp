@@ -1,4 +1,4 @@
-// Sections: the look of both scenes · "Camera Animator Hub" · "Camera Animator".
+// Sections: the look of the ride · "Camera Animator Hub" · "Camera Animator".
 
 #include "game/scenes/CameraAnimatorScenes.h"
 
@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/path/PathCreator.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -29,7 +28,8 @@
 #include "game/player/PlayerScript.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/PathFollower.h"
-#include "game/runtime/PathGridSpline.h"
+#include "game/runtime/PathSetterEditor.h"
+#include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/TrackFloor.h"
 
 namespace beatpath {
@@ -42,17 +42,21 @@ namespace {
 
 RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
 
-// ------------------------------------------------------------ the look of both scenes
+// ------------------------------------------------------------ the look of the ride
 
-// The workspace level's sky and floor; its manager holds the level colour.
-LevelManagerEditor* BuildLevelLooks(const std::string& scene) {
-  auto sky = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), scene + " Sky");
-  bp::RenderSettings::skybox = sky;
-  bp::RenderSettings::starLayer = nullptr;
-  bp::RenderSettings::fog = true;
+// The play-test's sky, floor and level colour, so the flight is recorded
+// against what players will see.
+LevelManagerEditor* BuildLevelLooks(const EditorBackdrop& backdrop) {
+  const EditorContent& content = backdrop.content;
+  if (auto sky = LevelEditor::PickByIndex(content.backgrounds, LevelEditor::backgroundId))
+    bp::RenderSettings::skybox = sky;
   bp::RenderSettings::fogDensity = 0.005f;
+  std::shared_ptr<bp::Material> floor = LevelEditor::PickByIndex(content.floors, LevelEditor::floorId);
+  if (!floor) floor = content.floors.front();
   auto* manager = bp::World::Current().CreateGameObject("Level Manager")->AddComponent<LevelManagerEditor>();
-  manager->groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), scene + " Ground");
+  manager->floors = content.floors;
+  manager->groundMat = floor;
+  manager->SkyMat2 = content.stars;
   manager->levelColor = LevelEditor::startingColor;
   return manager;
 }
@@ -61,17 +65,13 @@ LevelManagerEditor* BuildLevelLooks(const std::string& scene) {
 
 void BuildCameraAnimatorHub() {
   bp::World& world = bp::World::Current();
-  BuildLevelLooks(SceneTable::kCameraAnimatorHub);
-  GameObject* camera = world.CreateGameObject("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->transform()->SetLocalEulerAngles({-12, 0, 0});
-  camera->AddComponent<bp::Camera>()->fieldOfView = 60;
+  BuildEditorBackdrop();
 
   GameObject* canvas = ui::Canvas("Camera Animator Hub UI", 0);
   auto* hub = world.CreateGameObject("Camera Animator Hub")->AddComponent<CameraAnimatorHub>();
   bp::Ref<CameraAnimatorHub> ref = hub;
 
-  ui::Label("Title", canvas, "Camera Recorder", 110, At(0, 410, 1400, 150), true);
+  ui::Label("Title", canvas, "Camera Animator", 110, At(0, 410, 1400, 150), true);
 
   GameObject* options = ui::Panel("Options", canvas, At(0, 110, 1300, 360));
   ui::Label("Speed Caption", options, "Recording speed", 46, At(-390, 90, 460, 80))->alignment =
@@ -121,19 +121,20 @@ GameObject* Overlay(const std::string& name, GameObject* canvas, const RectLayou
 
 void BuildCameraAnimator() {
   bp::World& world = bp::World::Current();
-  const std::string scene = SceneTable::kCameraAnimator;
+  LevelManagerEditor* manager = BuildLevelLooks(BuildEditorBackdrop(false));
 
-  LevelManagerEditor* manager = BuildLevelLooks(scene);
-
-  auto* path = world.CreateGameObject("Path")->AddComponent<bp::PathCreator>();
-  BuildSplineFromPathGrid(LevelEditor::pathData, *path);  // the floor is laid along it now
+  GameObject* pathObject = world.CreateGameObject("Path");
+  auto* path = pathObject->AddComponent<bp::PathCreator>();
+  auto* setter = pathObject->AddComponent<PathSetterEditor>();
+  setter->splinePath = path;
+  setter->UpdatePath();  // the floor is laid along it now; the recorder builds it again as it starts
 
   GameObject* root = world.CreateGameObject("Player Root");
   GameObject* carrier = world.CreateGameObject("gfx", root->transform());
   auto* follower = root->AddComponent<PathFollower>();
   follower->splinePath = path;
   follower->gfx = carrier;
-  follower->speed = AvatarRigOptions{}.speed;  // the play scenes' starting speed
+  follower->speed = PlaytestStart::kLevelStartSpeed;  // as the play-test starts
   follower->waitForClick = true;               // the author starts the ride when ready
   follower->endOfPathInstruction = bp::EndOfPathInstruction::Stop;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/path/BezierPath.h"
@@ -12,7 +13,7 @@
 #include "game/cameras/CameraAnimator.h"
 #include "game/cameras/CameraAnimatorHub.h"
 #include "game/levels/LevelEditor.h"
-#include "game/runtime/PathGridSpline.h"
+#include "game/runtime/PathSetterEditor.h"
 
 using namespace beatpath;
 
@@ -151,51 +152,37 @@ TEST(CameraRecorderRates, RollAndHeight) {
         << h.up << h.down << h.fast << h.riding;
 }
 
-TEST(PathGridSpline, AnchorsPlusARunOnPoint) {
+// The recorder rides the play-test's spline: one anchor per sound row and a
+// point 2000 units on along the last stretch.
+TEST(PathSetterEditor, AnchorsPlusARunOnPoint) {
   Grid grid(3, 4);
   const int rows[3][4] = {{0, 0, 0, 0}, {1000, 250, 0, 30}, {2000, 250, 1000, -45}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) grid.at(r, c) = rows[r][c];
-  const PathAnchors anchors = PathGridAnchors(grid);
-  ASSERT_EQ(anchors.points.size(), 4u);
-  EXPECT_EQ(anchors.points[1], (bp::Vector3{10, 2.5f, 0}));
-  EXPECT_EQ(anchors.normalAngles, (std::vector<float>{0, 30, -45}));
+  const auto anchors = PathSetterEditor::AnchorsOfGrid(grid);
+  ASSERT_EQ(anchors.size(), 3u);
+  EXPECT_EQ(anchors[1].position, (bp::Vector3{10, 2.5f, 0}));
+  EXPECT_EQ(anchors[2].angle, -45.0f);
+  const auto spline = PathSetterEditor::BuildSpline(anchors);
+  ASSERT_TRUE(spline.has_value());
+  ASSERT_EQ(spline->NumAnchorPoints(), 4);
   // 2000 units on along the last stretch, from (10, 2.5, 0) to (20, 2.5, 10).
-  const bp::Vector3 runOn = anchors.points[3];
+  const bp::Vector3 runOn = spline->GetAnchor(3);
   const float s = 2000.0f / std::sqrt(200.0f);
   EXPECT_NEAR(runOn.x, 20.0f + 10.0f * s, 1e-2f);
   EXPECT_NEAR(runOn.y, 2.5f, 1e-4f);
   EXPECT_NEAR(runOn.z, 10.0f + 10.0f * s, 1e-2f);
-
-  bp::PathCreator path;
-  ASSERT_TRUE(BuildSplineFromPathGrid(grid, path));
-  EXPECT_EQ(path.bezierPath().NumAnchorPoints(), 4);
-  EXPECT_EQ(path.bezierPath().controlMode(), bp::ControlMode::Automatic);
-  EXPECT_FLOAT_EQ(path.bezierPath().GetAnchorNormalAngle(1), 30.0f);
-  EXPECT_FLOAT_EQ(path.bezierPath().GetAnchorNormalAngle(3), 0.0f);
-  EXPECT_GT(path.path().length(), 2000.0f);
+  EXPECT_EQ(spline->controlMode(), bp::ControlMode::Automatic);
+  EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(1), 30.0f);
+  EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(3), 0.0f);
 }
 
-TEST(PathGridSpline, DegenerateGrids) {
-  bp::PathCreator path;
-  const uint64_t before = path.bezierPath().version();
-  EXPECT_FALSE(BuildSplineFromPathGrid(Grid(), path));
-  EXPECT_FALSE(BuildSplineFromPathGrid(Grid(0, 4), path));
-  EXPECT_FALSE(BuildSplineFromPathGrid(Grid(2, 3), path));  // too few columns
-  EXPECT_EQ(path.bezierPath().version(), before);
-
-  // The last two anchors closer than 0.00001 (and a lone anchor): the run-on
-  // point falls on the last anchor.
+TEST(PathSetterEditor, GridsThatMakeNoPath) {
+  Grid lone(1, 4);
   Grid twin(2, 4);
   twin.at(0, 0) = twin.at(1, 0) = 500;
-  PathAnchors anchors = PathGridAnchors(twin);
-  ASSERT_EQ(anchors.points.size(), 3u);
-  EXPECT_EQ(anchors.points[2], (bp::Vector3{5, 0, 0}));
-  Grid lone(1, 4);
-  lone.at(0, 1) = 300;
-  anchors = PathGridAnchors(lone);
-  ASSERT_EQ(anchors.points.size(), 2u);
-  EXPECT_EQ(anchors.points[1], (bp::Vector3{0, 3, 0}));
-  EXPECT_TRUE(BuildSplineFromPathGrid(lone, path));
-  EXPECT_EQ(path.path().GetPointAtDistance(0.0f, bp::EndOfPathInstruction::Stop), (bp::Vector3{0, 3, 0}));
+  const Grid grids[] = {Grid(), Grid(0, 4), Grid(2, 3), lone, twin};
+  for (const Grid& grid : grids)
+    EXPECT_FALSE(PathSetterEditor::BuildSpline(PathSetterEditor::AnchorsOfGrid(grid)).has_value())
+        << grid.rows << " x " << grid.columns;
 }
