@@ -22,10 +22,12 @@
 #include "game/cameras/CameraAnimatorHub.h"
 #include "game/levels/LevelEditor.h"
 #include "game/runtime/PathFollower.h"
-#include "game/scenes/AllScenes.h"
 #include "game/scenes/CameraAnimatorScenes.h"
+#include "game/scenes/EditorScenes.h"
+#include "tests/game/menus/ScreenDriver.h"
 
 using namespace beatpath;
+using namespace beatpath::testing;
 
 namespace {
 
@@ -49,12 +51,8 @@ Grid SomeCameraGrid() {
 class Recorder {
  public:
   Recorder() {
-    bp::Log::SetQuiet(true);
-    AddGameSystems(engine, true);
     RegisterCameraAnimatorScenes();
-    // The editor hub the recorder's screen returns to.
-    if (!bp::SceneManager::Exists("HUB")) bp::SceneManager::Register("HUB", [] {});
-    LevelEditor::ResetMyData();
+    RegisterEditorScenes();  // the editor hub the recorder's screen returns to
     LevelEditor::pathData = CurvedPath();
     CameraAnimator::recordedPoints.reset();
     CameraAnimator::timeScale = 1.0f;
@@ -65,7 +63,6 @@ class Recorder {
     CameraAnimator::timeScale = 1.0f;
     CameraAnimator::timeStep = 0.5f;
     LevelEditor::ResetMyData();
-    bp::Time::SetTimeScale(1.0f);
   }
 
   void Frames(int n, float dt = kFrame60) {
@@ -91,30 +88,15 @@ class Recorder {
     e.motion = {dx, dy};
     bp::Input::QueueEvent(e);
   }
-  void Click(const std::string& name) {
-    bp::GameObject* target = FindActive(name);
-    ASSERT_NE(target, nullptr) << name;
-    const bp::Vector2 at = bp::UISystem::Current()->ScreenCenterOf(target);
-    bp::InputEvent move;
-    move.type = bp::InputEvent::Type::MouseMove;
-    move.position = at;
-    bp::Input::QueueEvent(move);
-    bp::Input::QueueEvent(bp::InputScript::MouseDown(0, at));
-    Frames(1);
-    bp::Input::QueueEvent(bp::InputScript::MouseUp(0, at));
-    Frames(1);
-  }
-  static bp::GameObject* FindActive(const std::string& name) {
-    for (bp::GameObject* go : bp::World::Current().objects())
-      if (go && !go->isTemplate() && go->activeInHierarchy() && go->name == name) return go;
-    return nullptr;
-  }
+  void Click(const std::string& name) { driver.Click(name); }
+  static bp::GameObject* FindActive(const std::string& name) { return ScreenDriver::FindActive(name); }
   static CameraAnimator* Animator() { return bp::World::Current().FindObjectOfType<CameraAnimator>(); }
   static BoomArm* Arm() { return bp::World::Current().FindObjectOfType<BoomArm>(); }
   static std::string Scene() { return bp::SceneManager::activeSceneName(); }
   static const std::vector<CameraKeyframe>& Points() { return *CameraAnimator::recordedPoints; }
 
-  bp::Engine engine;
+  ScreenDriver driver;
+  bp::Engine& engine = driver.engine;
 };
 
 }  // namespace
