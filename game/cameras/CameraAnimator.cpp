@@ -5,15 +5,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/cameras/BoomArm.h"
+#include "game/common/GameWords.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/PathSetterEditor.h"
 
 namespace beatpath {
-
-namespace {
-constexpr const char* kHubScene = "Camera Animator Hub";
-}
 
 bool CameraAnimator::AdvanceClock(float& time, float& checkingTime, float frameTime, float step) {
   time += frameTime;
@@ -86,7 +83,7 @@ void CameraAnimator::EndRide() {
   else recordedPoints.reset();
   bp::Input::SetPointerLocked(false);
   bp::Time::SetTimeScale(1.0f);
-  bp::SceneManager::LoadScene(kHubScene);
+  bp::SceneManager::LoadScene(scene::kCameraAnimatorHub);
 }
 
 void CameraAnimator::OnDestroy() { bp::Time::SetTimeScale(1.0f); }

@@ -7,14 +7,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/cameras/CameraAnimator.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 
 namespace beatpath {
 
 namespace {
-
-constexpr const char* kRecorderScene = "Camera Animator";
-constexpr const char* kEditorHubScene = "HUB";
 
 constexpr float kSlowest = 0.1f, kSpeedRange = 0.9f;
 constexpr float kClosest = 0.2f, kSpacingRange = 1.8f;
@@ -69,19 +67,19 @@ void CameraAnimatorHub::UpdateValuesFromSliders() {
   if (keyframeValue) keyframeValue->text = SpacingLabel(CameraAnimator::timeStep);
 }
 
-void CameraAnimatorHub::GoToRecord() { bp::SceneManager::LoadScene(kRecorderScene); }
+void CameraAnimatorHub::GoToRecord() { bp::SceneManager::LoadScene(scene::kCameraAnimator); }
 
 void CameraAnimatorHub::QuitSave() {
   if (CameraAnimator::recordedPoints) {
     LevelEditor::cameraData = LevelEditor::CameraDataToEditorData(*CameraAnimator::recordedPoints);
   }
   CameraAnimator::recordedPoints.reset();
-  bp::SceneManager::LoadScene(kEditorHubScene);
+  bp::SceneManager::LoadScene(scene::kHub);
 }
 
 void CameraAnimatorHub::QuitNoSave() {
   CameraAnimator::recordedPoints.reset();
-  bp::SceneManager::LoadScene(kEditorHubScene);
+  bp::SceneManager::LoadScene(scene::kHub);
 }
 
 void CameraAnimatorHub::RemapReferences(const bp::RefRemapper& map) {

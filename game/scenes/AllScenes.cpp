@@ -61,6 +61,12 @@ void RegisterAllScenes() {
   RegisterEditorScenes();
   // The camera recorder, reached from the hub.
   RegisterCameraAnimatorScenes();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();

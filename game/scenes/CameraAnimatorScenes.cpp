@@ -23,7 +23,7 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Palette.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/ColorChanger.h"
@@ -188,8 +188,8 @@ void BuildCameraAnimator() {
 }  // namespace
 
 void RegisterCameraAnimatorScenes() {
-  bp::SceneManager::Register(SceneTable::kCameraAnimatorHub, BuildCameraAnimatorHub);
-  bp::SceneManager::Register(SceneTable::kCameraAnimator, BuildCameraAnimator);
+  bp::SceneManager::Register(scene::kCameraAnimatorHub, BuildCameraAnimatorHub);
+  bp::SceneManager::Register(scene::kCameraAnimator, BuildCameraAnimator);
 }
 
 }  // namespace beatpath

@@ -21,7 +21,7 @@
 #include "game/cameras/CameraPlayback.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/SceneTable.h"
 #include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
@@ -67,18 +67,18 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
   CameraAnimator::timeStep = 0.5f;
   ASSERT_TRUE(SaveSelect::SaveFile(LevelWithABend(), "1"));
 
-  ASSERT_TRUE(d.engine.LoadSceneNow(SceneTable::kMenu));
+  ASSERT_TRUE(d.engine.LoadSceneNow(scene::kMenu));
   d.Frames(2);
   d.Click("Create Button");
   d.Frames(60);
-  ASSERT_EQ(d.Scene(), SceneTable::kSaveSelect);
+  ASSERT_EQ(d.Scene(), scene::kSaveSelect);
   d.Click("Slot 1");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kHub);
+  ASSERT_EQ(d.Scene(), scene::kHub);
 
   d.Click("Camera Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kCameraAnimatorHub);
+  ASSERT_EQ(d.Scene(), scene::kCameraAnimatorHub);
   ASSERT_NE(ScreenDriver::FindActive("FIRSTTIME"), nullptr);
   // Half speed: the slider's handle a little short of its middle.
   d.Click("Time Slider", 0.46f);
@@ -88,7 +88,7 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
 
   d.Click("Record Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kCameraAnimator);
+  ASSERT_EQ(d.Scene(), scene::kCameraAnimator);
   EXPECT_TRUE(bp::Input::pointerLocked());
   EXPECT_FLOAT_EQ(bp::Time::timeScale(), 0.5f);
   // The boom arm hangs where the play-test's camera rig hangs, with the camera at the same place on it.
@@ -122,7 +122,7 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
   Let(bp::Key::LeftShift);
   d.Frames(40);
   d.Key(bp::Key::Escape);
-  ASSERT_EQ(d.Scene(), SceneTable::kCameraAnimatorHub);
+  ASSERT_EQ(d.Scene(), scene::kCameraAnimatorHub);
   EXPECT_FALSE(bp::Input::pointerLocked());
   EXPECT_EQ(bp::Time::timeScale(), 1.0f);
   ASSERT_TRUE(CameraAnimator::recordedPoints.has_value());
@@ -134,7 +134,7 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
 
   d.Click("Keep Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kHub);
+  ASSERT_EQ(d.Scene(), scene::kHub);
   const Grid kept = LevelEditor::CameraDataToEditorData(recorded);
   EXPECT_EQ(LevelEditor::cameraData, kept);
   d.Click("Save Button");
@@ -162,7 +162,7 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
   // The play-test flies the camera rig through every kept keyframe.
   d.Click("Play Test Button");
   d.Frames(1);
-  ASSERT_EQ(d.Scene(), SceneTable::kPlaytester);
+  ASSERT_EQ(d.Scene(), scene::kPlaytester);
   auto* playback = bp::World::Current().FindObjectOfType<CameraPlayback>();
   ASSERT_NE(playback, nullptr);
   const bp::Transform* rig = playback->transform();
@@ -171,7 +171,7 @@ TEST(CameraRecorderRoad, RecordedAtHalfSpeedKeptSavedAndFlownInThePlayTest) {
   EXPECT_EQ(rig->GetChild(0)->localPosition(), armCamera);
   EXPECT_LT(bp::Quaternion::Angle(rig->GetChild(0)->localRotation(), armLook), 1e-3f);
   size_t checked = 0;
-  for (int frame = 0; frame < 200 && d.Scene() == SceneTable::kPlaytester; ++frame) {
+  for (int frame = 0; frame < 200 && d.Scene() == scene::kPlaytester; ++frame) {
     d.Frames(1);
     const float tenths = playback->currentTime * 10.0f;
     const float nearest = std::round(tenths);
