@@ -203,7 +203,13 @@ TEST(CameraAnimatorScene, TheRideStartsAtThePathsStartWhateverWasLeftInTheDistan
     const char* name;
     Grid path;
   };
-  const Case cases[] = {{"no path yet", Grid()}, {"a path", CurvedPath()}};
+  // A path that comes back through the origin, where the follower stands
+  // when the spline is built: its nearest point lies far along the path.
+  Grid back(4, 4);
+  const int rows[4][4] = {{1000, 0, 0, 0}, {10000, 0, 0, 0}, {10000, 0, 4000, 0}, {0, 0, 0, 0}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) back.at(r, c) = rows[r][c];
+  const Case cases[] = {{"no path yet", Grid()}, {"a path", CurvedPath()}, {"a path back past the origin", back}};
   for (const Case& c : cases) {
     Recorder r;
     LevelEditor::pathData = c.path;
