@@ -75,8 +75,12 @@ bool PathSetterEditor::UpdatePath() {
     bp::Log::Write("PathSetterEditor: the scene has no path");
     return false;
   }
+  if (tried_ && builtFrom_ == LevelEditor::pathData) return lastResult_;
+  tried_ = true;
+  builtFrom_ = LevelEditor::pathData;
   const std::vector<Anchor> anchors = AnchorsOfGrid(LevelEditor::pathData);
   std::optional<bp::BezierPath> spline = BuildSpline(anchors);
+  lastResult_ = spline.has_value();
   if (!spline) {
     bp::Log::Write("The level's path has fewer than two usable anchors; the play-test runs on a straight path");
     return false;

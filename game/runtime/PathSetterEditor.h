@@ -54,6 +54,14 @@ class PathSetterEditor : public bp::Behaviour {
   bool UpdatePath();
 
   void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  // The grid the spline was last built (or refused) from: building again
+  // from the same grid changes nothing and is skipped (the scene lays its
+  // floor along the path before the player asks for it).
+  Grid builtFrom_;
+  bool tried_ = false;
+  bool lastResult_ = false;
 };
 
 }  // namespace beatpath

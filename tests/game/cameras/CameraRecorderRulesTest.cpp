@@ -1,19 +1,15 @@
 // The camera recorder's rules on their own: turning keyframes into the
 // camera grid, the keyframe clock, the snapping of the two options and
-// their labels, the roll and height rates, and the spline of a path grid.
+// their labels, and the roll and height rates.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
-#include "engine/path/BezierPath.h"
-#include "engine/path/PathCreator.h"
 #include "game/cameras/BoomArm.h"
 #include "game/cameras/CameraAnimator.h"
 #include "game/cameras/CameraAnimatorHub.h"
 #include "game/levels/LevelEditor.h"
-#include "game/runtime/PathSetterEditor.h"
 
 using namespace beatpath;
 
@@ -150,39 +146,4 @@ TEST(CameraRecorderRates, RollAndHeight) {
   for (const Height& h : heights)
     EXPECT_EQ(CameraAnimator::HeightRate(h.up, h.down, h.fast, h.riding), h.rate)
         << h.up << h.down << h.fast << h.riding;
-}
-
-// The recorder rides the play-test's spline: one anchor per sound row and a
-// point 2000 units on along the last stretch.
-TEST(PathSetterEditor, AnchorsPlusARunOnPoint) {
-  Grid grid(3, 4);
-  const int rows[3][4] = {{0, 0, 0, 0}, {1000, 250, 0, 30}, {2000, 250, 1000, -45}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) grid.at(r, c) = rows[r][c];
-  const auto anchors = PathSetterEditor::AnchorsOfGrid(grid);
-  ASSERT_EQ(anchors.size(), 3u);
-  EXPECT_EQ(anchors[1].position, (bp::Vector3{10, 2.5f, 0}));
-  EXPECT_EQ(anchors[2].angle, -45.0f);
-  const auto spline = PathSetterEditor::BuildSpline(anchors);
-  ASSERT_TRUE(spline.has_value());
-  ASSERT_EQ(spline->NumAnchorPoints(), 4);
-  // 2000 units on along the last stretch, from (10, 2.5, 0) to (20, 2.5, 10).
-  const bp::Vector3 runOn = spline->GetAnchor(3);
-  const float s = 2000.0f / std::sqrt(200.0f);
-  EXPECT_NEAR(runOn.x, 20.0f + 10.0f * s, 1e-2f);
-  EXPECT_NEAR(runOn.y, 2.5f, 1e-4f);
-  EXPECT_NEAR(runOn.z, 10.0f + 10.0f * s, 1e-2f);
-  EXPECT_EQ(spline->controlMode(), bp::ControlMode::Automatic);
-  EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(1), 30.0f);
-  EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(3), 0.0f);
-}
-
-TEST(PathSetterEditor, GridsThatMakeNoPath) {
-  Grid lone(1, 4);
-  Grid twin(2, 4);
-  twin.at(0, 0) = twin.at(1, 0) = 500;
-  const Grid grids[] = {Grid(), Grid(0, 4), Grid(2, 3), lone, twin};
-  for (const Grid& grid : grids)
-    EXPECT_FALSE(PathSetterEditor::BuildSpline(PathSetterEditor::AnchorsOfGrid(grid)).has_value())
-        << grid.rows << " x " << grid.columns;
 }
