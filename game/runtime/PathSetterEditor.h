@@ -34,6 +34,7 @@ class PathSetterEditor : public bp::Behaviour {
   static constexpr float kExtension = 2000.0f;        // the straight run past the last anchor
   static constexpr float kMaxCoordinate = 100000.0f;  // world units from the origin
   static constexpr float kMaxPathLength = 20000.0f;   // along the anchors, world units
+  static constexpr int kMaxAnchors = 10000;           // rows after these are left out with one line
 
   bp::Ref<bp::PathCreator> splinePath;  // the scene's path; found when not set
 

@@ -137,3 +137,16 @@ TEST(LevelGridRows, RowsOutsideTheEditorsRangesAreLeftOutOneLineEach) {
   EXPECT_EQ(LevelGridCheck::SoundRows(ArrayToGrid(IntArray{1, 2, 3, 4}, 4)).rows, 0);
   EXPECT_EQ(log.lines.size(), 1u);
 }
+
+TEST(LevelGridRows, AGridOfMoreObjectsThanALevelHoldsIsCutWithOneLine) {
+  LogCapture log;
+  const Grid huge(kMaxLevelRows + 5000, kLevelGridColumns);  // all sound rows at distance 0
+  EXPECT_EQ(LevelGridCheck::SoundRows(huge).rows, kMaxLevelRows);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("more than"), std::string::npos);
+  Grid path(PathSetterEditor::kMaxAnchors + 3, kPathGridColumns);
+  for (int r = 0; r < path.rows; ++r) path.at(r, 0) = 2 * r;  // two hundredths apart
+  log.lines.clear();
+  EXPECT_EQ(PathSetterEditor::AnchorsOfGrid(path).size(), static_cast<size_t>(PathSetterEditor::kMaxAnchors));
+  EXPECT_EQ(log.lines.size(), 1u);
+}
