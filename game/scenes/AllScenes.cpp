@@ -14,6 +14,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
+#include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
@@ -58,6 +59,8 @@ void RegisterAllScenes() {
   RegisterBuiltinLevelScenes();
   // The level maker's road: slots, settings, hub and play-test.
   RegisterEditorScenes();
+  // The camera recorder, reached from the hub.
+  RegisterCameraAnimatorScenes();
 }
 
 void RegisterDeveloperScenes() {
