@@ -115,7 +115,9 @@ struct HttpTransfer::Shared {
     }
     bool oversized = false;
     std::string body;
+    Clock::time_point lastHeard = Clock::now();
     req.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+      lastHeard = Clock::now();
       if (abandoned) return false;
       if (body.size() + length > limits.maxAnswerBytes) {
         oversized = true;
@@ -142,9 +144,13 @@ struct HttpTransfer::Shared {
       result.outcome = res.status < 400 ? HttpOutcome::Succeeded : HttpOutcome::ProtocolError;
     } else if (oversized) {
       result.outcome = HttpOutcome::Oversized;
+    } else if (res.status > 0 && Clock::now() - lastHeard < limits.readTimeout) {
+      // The status line and headers came, the rest could not be read (cut
+      // short, broken framing, an encoding this client cannot decode).
+      result.outcome = HttpOutcome::DataProcessingError;
+      result.status = res.status;
     } else {
-      result.outcome = OutcomeOfError(error);
-      if (result.outcome == HttpOutcome::DataProcessingError) result.status = res.status > 0 ? res.status : 0;
+      result.outcome = OutcomeOfError(error);  // no answer, or the server fell silent
     }
     return result;
   }
