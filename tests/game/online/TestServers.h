@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,8 +37,8 @@ struct ScriptedAnswer {
   std::string body;
 };
 
-// Answers each request with the next scripted answer (or, when the script is
-// empty, with `fallback`).
+// Answers each request with the next answer scripted for its path, else the
+// next of the shared script, else `fallback`.
 class ScriptedServer {
  public:
   ScriptedServer() {
@@ -46,7 +47,11 @@ class ScriptedServer {
       {
         std::lock_guard lock(mutex_);
         seen_.push_back({req.method, req.path, req.body, req.headers});
-        if (!script_.empty()) {
+        auto byPath = scriptByPath_.find(req.path);
+        if (byPath != scriptByPath_.end() && !byPath->second.empty()) {
+          answer = byPath->second.front();
+          byPath->second.pop_front();
+        } else if (!script_.empty()) {
           answer = script_.front();
           script_.pop_front();
         } else {
@@ -70,6 +75,11 @@ class ScriptedServer {
     std::lock_guard lock(mutex_);
     script_.push_back({status, std::move(body)});
   }
+  // The next answer to a request for `path` (before the shared script).
+  void AnswerOn(const std::string& path, int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    scriptByPath_[path].push_back({status, std::move(body)});
+  }
   std::vector<SeenRequest> Seen() const {
     std::lock_guard lock(mutex_);
     return seen_;
@@ -91,6 +101,7 @@ class ScriptedServer {
   mutable std::mutex mutex_;
   std::vector<SeenRequest> seen_;
   std::deque<ScriptedAnswer> script_;
+  std::map<std::string, std::deque<ScriptedAnswer>> scriptByPath_;
 };
 
 // Accepts connections and writes `reply` to each (nothing at all when it is
