@@ -188,4 +188,6 @@ void IDViewer::Update() {
   if (myText) myText->text = "ID: " + std::to_string(LevelEditor::currentID);
 }
 
+void IDViewer::RemapReferences(const bp::RefRemapper& map) { map(myText); }
+
 }  // namespace beatpath

@@ -105,7 +105,7 @@ class IDViewer : public bp::Behaviour {
  public:
   bp::Ref<bp::Text> myText;
   void Update() override;
-  void RemapReferences(const bp::RefRemapper& map) override { map(myText); }
+  void RemapReferences(const bp::RefRemapper& map) override;
 };
 
 }  // namespace beatpath
