@@ -4,12 +4,17 @@
 // fixed bytes (or nothing at all), and a port where nobody listens.
 
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <map>
 #include <mutex>
 #include <string>
@@ -203,6 +208,54 @@ class ClientSettings {
  private:
   static HttpLimits HttpLimitsCopy() { return HttpLimits::Current(); }
   HttpLimits saved_;
+};
+
+// The real beatpath-server on a free loopback port, with its data in a
+// temporary folder; stopped (SIGTERM) on request or when it goes out of scope.
+class LevelServerProcess {
+ public:
+  LevelServerProcess(const std::string& binary, const std::string& credential) {
+    folder_ = std::filesystem::temp_directory_path() / ("bp-online-e2e-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    const std::string log = (folder_ / "access.log").string();
+    const std::string data = folder_.string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setenv("BEATPATH_CREDENTIAL", credential.c_str(), 1);
+      ::unsetenv("BEATPATH_SERVER_SECRET");
+      ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--data-dir", data.c_str(), "--access-log", log.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The server writes its port into the log once it listens.
+    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 400 && port_ == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::ifstream in(log);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::smatch m;
+      if (std::regex_search(text, m, listening)) port_ = std::stoi(m[1]);
+    }
+  }
+  ~LevelServerProcess() {
+    Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  int Port() const { return port_; }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
 // Waits (at most a few seconds) until no exchange is under way.

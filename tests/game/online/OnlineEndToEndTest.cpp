@@ -1,0 +1,137 @@
+// The level exchange end to end with the real beatpath-server on a free port:
+// one game publishes a player-made level and shows its ID; a second game
+// (a fresh token, an empty workspace and another data directory) finds the
+// level in the recent list and by its ID and opens its card; with the server
+// stopped, both screens say so.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "game/levels/LevelEditor.h"
+#include "game/levels/LevelJson.h"
+#include "game/online/OnlineLevelsHub.h"
+#include "game/online/WebRequest.h"
+#include "game/scenes/MenuScene.h"
+#include "game/scenes/OnlineScenes.h"
+#include "tests/game/online/ScreenDriver.h"
+#include "tests/game/online/TestServers.h"
+
+using namespace beatpath;
+using namespace beatpath::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A short player-made level: a straight path, a few objects and the finish.
+Level MadeLevel() {
+  Level level;
+  level.name = "Rooftop Run";
+  level.author = "Tester";
+  level.difficulty = 3;
+  level.songId = 1;
+  level.songStartTime = 500;
+  level.floorId = 1;
+  level.backgroundId = 0;
+  level.startingColor = IntArray{90, 30, 40};
+  level.levelData = IntArray{0, 30, 0, 0, 0, 1, 45, 0, 0, 0};
+  level.pathData = IntArray{0, 0, 0, 0, 20000, 0, 0, 0};
+  level.cameraData = IntArray{};
+  return level;
+}
+
+// A new program run: the token starts as the placeholder, the workspace is
+// empty, and its data directory is its own.
+void StartGame(const fs::path& dataDir) {
+  WebRequest::token = WebRequest::kPlaceholderToken;
+  LevelEditor::ResetMyData();
+  fs::create_directories(dataDir);
+  ::setenv("BEATPATH_DATA_DIR", dataDir.c_str(), 1);
+}
+
+std::string WaitForOutput(ScreenDriver& screen, const std::string& whileShowing) {
+  screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") != whileShowing; });
+  return ScreenDriver::TextOf("Output Text");
+}
+
+TEST(OnlineEndToEnd, PublishThenFindAndOpenTheLevelInASecondGame) {
+  LevelServerProcess server(BEATPATH_SERVER_BINARY, "beat");
+  ASSERT_GT(server.Port(), 0) << "the server did not start";
+  ClientSettings settings(server.Base(), "beat");
+  const fs::path games = fs::temp_directory_path() / ("bp-online-games-" + std::to_string(::getpid()));
+  ScreenDriver screen;
+  RegisterMenuScene();
+  RegisterOnlineScenes();
+
+  // ---- the first game publishes the level it made.
+  StartGame(games / "a");
+  ASSERT_TRUE(LevelEditor::ImportFromLevelObject(MadeLevel()));
+  const std::string published = LevelToJSON(LevelEditor::ExportToLevelObject());
+  ASSERT_TRUE(screen.engine.LoadSceneNow("Submission"));
+  screen.Frames(2);
+  ASSERT_TRUE(screen.Click("Publish Button"));
+  const std::string shown = WaitForOutput(screen, "Uploading...");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(shown, m, std::regex("Level Uploaded with ID ([0-9]+)\n\\(Write this down!\\)")))
+      << shown;
+  const std::string id = m[1];
+  EXPECT_NE(WebRequest::token, WebRequest::kPlaceholderToken);  // the first upload logged in
+
+  // ---- a second game, with another data directory, finds it in the recent list.
+  StartGame(games / "b");
+  ASSERT_TRUE(screen.engine.LoadSceneNow("Online Levels Hub"));
+  auto* hub = bp::World::Current().FindObjectOfType<OnlineLevelsHub>();
+  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Level Button") != nullptr; }));
+  screen.Frames(2);
+  bp::GameObject* entry = ScreenDriver::FindActive("Level Button");
+  EXPECT_EQ(ScreenDriver::TextOf("Name"), "Rooftop Run");
+  EXPECT_EQ(ScreenDriver::TextOf("Author"), "by Tester");
+  EXPECT_EQ(entry->GetComponent<LevelButtonScript>()->id, std::stoi(id));
+
+  // By its ID: the card opens and the workspace holds the published level.
+  ASSERT_TRUE(screen.Type("ID Input", id));
+  ASSERT_TRUE(screen.Click("Go Button"));
+  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  screen.Frames(1);
+  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Rooftop Run");
+  EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Tester");
+  EXPECT_EQ(ScreenDriver::TextOf("ID Viewer"), "ID: " + id);
+  EXPECT_EQ(LevelToJSON(LevelEditor::ExportToLevelObject()), published);
+  EXPECT_EQ(LevelEditor::currentID, std::stoi(id));
+
+  // Back to the list, and the same level from its entry.
+  ASSERT_TRUE(screen.Click("Back Arrow"));
+  EXPECT_EQ(LevelEditor::currentID, -1);
+  ASSERT_TRUE(screen.Click(ScreenDriver::FindActive("Level Button")));
+  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  EXPECT_EQ(LevelToJSON(LevelEditor::ExportToLevelObject()), published);
+  EXPECT_TRUE(hub->activated);
+
+  // ---- the server stops: downloading says "Connection failed", publishing
+  // shows the unknown error with code 0, and the recent list stays empty.
+  server.Stop();
+  StartGame(games / "b");
+  ASSERT_TRUE(screen.engine.LoadSceneNow("Online Levels Hub"));
+  screen.Settle();
+  ASSERT_TRUE(screen.Type("ID Input", id));
+  ASSERT_TRUE(screen.Click("Go Button"));
+  EXPECT_EQ(WaitForOutput(screen, "Loading Level..."), "Connection failed");
+  EXPECT_EQ(ScreenDriver::FindActive("Level Button"), nullptr);
+  EXPECT_EQ(LevelEditor::currentID, std::stoi(id));
+
+  StartGame(games / "a");
+  ASSERT_TRUE(LevelEditor::ImportFromLevelObject(MadeLevel()));
+  ASSERT_TRUE(screen.engine.LoadSceneNow("Submission"));
+  screen.Frames(2);
+  ASSERT_TRUE(screen.Click("Publish Button"));
+  EXPECT_EQ(WaitForOutput(screen, "Uploading..."), "An Unknown Error Occurred.\nResponse Code: 0");
+
+  ::unsetenv("BEATPATH_DATA_DIR");
+  LevelEditor::ResetMyData();
+  std::error_code ec;
+  fs::remove_all(games, ec);
+}
+
+}  // namespace
