@@ -36,6 +36,9 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
 // A rounded button with a centred label; `onClick` may be empty.
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);
+// Makes a button work only when `available`; an unavailable one is dimmed so
+// it reads as such (a screen this build lacks).
+void SetAvailable(bp::Button* button, bool available);
 // A full-screen black image at alpha 0, hidden, on a canvas above everything.
 bp::GameObject* Blackout(const std::string& name);
 

@@ -121,16 +121,16 @@ void BuildSubmission() {
     bp::Button* button = ui::Button(name, canvas, label, At(x, -420, 560, 110), [target] {
       bp::SceneManager::LoadScene(target);
     });
-    button->interactable = bp::SceneManager::Exists(target);
+    ui::SetAvailable(button, bp::SceneManager::Exists(target));
   }
 }
 
 // ------------------------------------------------------------ "Online Levels Hub"
 
-// The template of one recent-list entry: name, "by" author, difficulty picture.
-GameObject* BuildEntryTemplate(GameObject* parent) {
+// The template of one recent-list entry: name, "by" author, difficulty
+// picture. It stays outside the list so it takes no place in its layout.
+GameObject* BuildEntryTemplate() {
   GameObject* entry = bp::World::Current().CreateTemplate("Level Button");
-  entry->transform()->SetParent(parent->transform(), false);
   entry->AddComponent<bp::RectTransform>()->Apply(At(0, 0, 760, 120));
   auto* face = entry->AddComponent<bp::Image>();
   face->color = ui::kButtonFace;
@@ -196,7 +196,7 @@ void BuildOnlineHub() {
   layout->fitContent = true;
   scroll->content = content->GetComponent<bp::RectTransform>();
   hub->recentContent = content;
-  hub->levelButton = BuildEntryTemplate(content);
+  hub->levelButton = BuildEntryTemplate();
 
   // Requesting, failed or the card: the output label and the card.
   GameObject* after = ui::Node("After Click", canvas, At(0, -60, 1920, 860));
