@@ -46,7 +46,7 @@ struct HttpLimits {
   std::chrono::milliseconds connectTimeout{10000};
   std::chrono::milliseconds readTimeout{30000};  // per read and per write
   std::chrono::milliseconds totalTimeout{60000};  // the whole exchange, a trickling server included
-  size_t maxAnswerBytes = 8u << 20;
+  size_t maxAnswerBytes = 4u << 20;  // twice what the server takes in an upload
   int maxConcurrent = 32;  // exchanges under way at once; more fail as connection errors
 
   static HttpLimits& Current();  // what new transfers use

@@ -9,6 +9,7 @@
 #include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
+#include "game/online/BackgroundJob.h"
 #include "game/online/OnlineAnswers.h"
 #include "game/online/WebRequest.h"
 
@@ -57,17 +58,23 @@ void OnlineLevelsHub::LoadLevel(int32_t id) {
 }
 
 bp::Routine OnlineLevelsHub::GetRequest(std::string uri, int32_t id, bool shouldRetry) {
+  HttpAnswer answer;
   co_await WebRequest::Attempt(WebRequest::Get(uri + "/" + std::to_string(id)), shouldRetry,
-                               [this](const HttpAnswer& answer) {
-                                 current_output = answer.body;
-                                 if (answer.outcome == HttpOutcome::ConnectionError) {
-                                   SetOutText(kConnectionFailed);
-                                 } else if (answer.outcome == HttpOutcome::DataProcessingError) {
-                                   SetOutText(kUnreadableAnswer);
-                                 } else {
-                                   LoadLevelRequestFinished(current_output, DownloadResponseCode(answer));
-                                 }
-                               });
+                               [&answer](const HttpAnswer& a) { answer = a; });
+  current_output = answer.body;
+  if (answer.outcome == HttpOutcome::ConnectionError) {
+    SetOutText(kConnectionFailed);
+  } else if (answer.outcome == HttpOutcome::DataProcessingError) {
+    SetOutText(kUnreadableAnswer);
+  } else if (const int code = DownloadResponseCode(answer); code != 200) {
+    LoadLevelRequestFinished(current_output, code);
+  } else {
+    // A level of megabytes takes a while to read: off the game thread.
+    auto job = BackgroundJob<ReadLevel>::Start([text = current_output] { return ReadLevelJson(text); });
+    co_await bp::WaitUntil{[&job] { return job->done(); }};
+    SetOutText("");
+    TakeDownloadedLevel(job->Take());
+  }
 }
 
 void OnlineLevelsHub::LoadLevelRequestFinished(const std::string& responseText, int responseCode) {
@@ -76,9 +83,18 @@ void OnlineLevelsHub::LoadLevelRequestFinished(const std::string& responseText, 
     return;
   }
   SetOutText("");
-  Level level;
-  std::string error;
-  if (!JSONToLevel(responseText, level, &error) || !LevelEditor::ImportFromLevelObject(level, &error)) {
+  TakeDownloadedLevel(ReadLevelJson(responseText));
+}
+
+OnlineLevelsHub::ReadLevel OnlineLevelsHub::ReadLevelJson(const std::string& responseText) {
+  ReadLevel read;
+  read.ok = JSONToLevel(responseText, read.level, &read.error);
+  return read;
+}
+
+void OnlineLevelsHub::TakeDownloadedLevel(const ReadLevel& read) {
+  std::string error = read.error;
+  if (!read.ok || !LevelEditor::ImportFromLevelObject(read.level, &error)) {
     bp::Log::Write("Level " + std::to_string(LevelEditor::currentID) + ": " + error);
     SetOutText(kInvalidLevelData);
     return;

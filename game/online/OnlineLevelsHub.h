@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/levels/Level.h"
 
 namespace bp {
 class Image;
@@ -55,6 +56,15 @@ class OnlineLevelsHub : public bp::Behaviour {
   void LoadLevel(int32_t id);
   bp::Routine GetRequest(std::string uri, int32_t id, bool shouldRetry);
   void LoadLevelRequestFinished(const std::string& responseText, int responseCode);
+  // A downloaded level read from its JSON (or the reason it could not be)
+  // goes into the workspace and opens its card.
+  struct ReadLevel {
+    bool ok = false;
+    Level level;
+    std::string error;
+  };
+  static ReadLevel ReadLevelJson(const std::string& responseText);
+  void TakeDownloadedLevel(const ReadLevel& read);
   // Shows the card of the workspace's level with its colours.
   void LoadGamePage();
   bp::Routine GetRecentRequest(std::string uri, bool shouldRetry);

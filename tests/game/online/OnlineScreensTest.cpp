@@ -171,6 +171,39 @@ TEST_F(OnlineScreen, DownloadFailuresShowTheirMessages) {
   }
 }
 
+TEST_F(OnlineScreen, AnOversizedAnswerIsAnUnknownError) {
+  OpenHub();
+  HttpLimits::Current().maxAnswerBytes = 4096;
+  server.AnswerOn("/Kestrun/download/12", 200, LevelJsonNamed(std::string(5000, 'n'), "Big", 0));
+  ASSERT_TRUE(screen.Click(Entries()[0]->gameObject()));
+  ASSERT_TRUE(screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") != "Loading Level..."; }));
+  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "An unknown error occurred...");
+  EXPECT_EQ(LevelEditor::levelName, "Default Name");
+}
+
+// Grids that parse but make no sense still open the card; the player plays
+// what is sound in them.
+TEST_F(OnlineScreen, ALevelWithHostileGridsOpensItsCard) {
+  OpenHub();
+  Level level;
+  ASSERT_TRUE(JSONToLevel(LevelJsonNamed("Odd", "Someone", 2), level, nullptr));
+  level.levelData = IntArray{999, INT32_MAX, INT32_MIN, 7, -1, 3, 4};  // unknown index, a broken last row
+  level.pathData = IntArray{5, 5, 5};                                   // not even one anchor
+  level.cameraData = IntArray{1, 2, 3, 4, 5};
+  level.songId = -4;
+  level.floorId = 1000;
+  level.backgroundId = -1;
+  level.difficulty = INT32_MIN;
+  server.AnswerOn("/Kestrun/download/12", 200, LevelToJSON(level));
+  ASSERT_TRUE(screen.Click(Entries()[0]->gameObject()));
+  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  screen.Frames(3);
+  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Odd");
+  EXPECT_EQ(LevelEditor::levelData.rows, 1);
+  EXPECT_EQ(LevelEditor::pathData.rows, 0);
+  EXPECT_EQ(LevelEditor::floorId, 1000);
+}
+
 TEST_F(OnlineScreen, UnreachableServerShowsConnectionFailed) {
   OpenHub();
   ::setenv("BEATPATH_SERVER", ClosedPortBase().c_str(), 1);
