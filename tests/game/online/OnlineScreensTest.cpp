@@ -76,6 +76,15 @@ class OnlineScreen : public ::testing::Test {
   ScreenDriver screen;
 };
 
+TEST_F(OnlineScreen, TheMainMenuLeadsHere) {
+  server.AnswerOn("/Kestrun/recent", 200, kRecent);
+  ASSERT_TRUE(screen.engine.LoadSceneNow("Menu"));
+  screen.Frames(2);
+  ASSERT_TRUE(screen.Click("Online Button"));
+  ASSERT_TRUE(screen.FramesUntil([] { return bp::SceneManager::activeSceneName() == "Online Levels Hub"; }));
+  ASSERT_TRUE(screen.FramesUntil([&] { return Entries().size() == 2u; }));
+}
+
 TEST_F(OnlineScreen, RecentListShowsItsEntriesInOrder) {
   OpenHub();
   const std::vector<LevelButtonScript*> entries = Entries();
