@@ -10,10 +10,6 @@
 
 namespace beatpath {
 
-std::shared_ptr<bp::Texture> LevelEditorObject::DifficultySprite(int difficulty) const {
-  return LevelEditor::PickByIndex(difficultySprites, difficulty);
-}
-
 void LevelEditorObject::UpdateMaterials() {
   if (auto sky = LevelEditor::PickByIndex(backgrounds, LevelEditor::backgroundId)) bp::RenderSettings::skybox = sky;
   auto floor = LevelEditor::PickByIndex(floors, LevelEditor::floorId);

@@ -27,9 +27,6 @@ class LevelEditorObject : public bp::Behaviour {
   std::vector<std::shared_ptr<bp::Material>> backgrounds;
   std::shared_ptr<bp::Material> SkyMat2;  // the star layer, when the scene has one
 
-  // The picture of a difficulty, or null outside the list.
-  std::shared_ptr<bp::Texture> DifficultySprite(int difficulty) const;
-
   // The sky and the "Ground" object's material from the workspace's indices.
   void UpdateMaterials();
   // UpdateMaterials, then the starting colour on sky, floor and stars.

@@ -11,23 +11,10 @@
 #include "game/levels/LevelJson.h"
 #include "game/online/BackgroundJob.h"
 #include "game/online/OnlineAnswers.h"
+#include "game/online/ScreenParts.h"
 #include "game/online/WebRequest.h"
 
 namespace beatpath {
-
-namespace {
-
-void ShowExactlyWhile(bp::GameObject* group, bool shown) {
-  if (group && group->activeSelf() != shown) group->SetActive(shown);
-}
-
-void ShowDifficulty(bp::Image* image, const LevelEditorObject* editor, int difficulty) {
-  if (!image || !editor) return;
-  // A difficulty this build has no picture for keeps the picture shown.
-  if (auto picture = editor->DifficultySprite(difficulty)) image->sprite = picture;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- OnlineLevelsHub
 
@@ -108,7 +95,7 @@ void OnlineLevelsHub::LoadGamePage() {
   if (gamePage) gamePage->SetActive(true);
   if (nameText) nameText->text = ShownText(LevelEditor::levelName, false);
   if (authorText) authorText->text = ShownText(LevelEditor::levelAuthor, false);
-  ShowDifficulty(difficultyImage.get(), editor.get(), LevelEditor::difficulty);
+  ShowDifficultyPicture(difficultyImage.get(), editor.get(), LevelEditor::difficulty);
   if (editor) editor->UpdateColors();
 }
 
@@ -184,7 +171,7 @@ void LevelButtonScript::Start() { editor = bp::World::Current().FindObjectOfType
 void LevelButtonScript::Update() {
   if (nameText) nameText->text = ShownText(levelName, false);
   if (authorText) authorText->text = "by " + ShownText(author, false);
-  ShowDifficulty(difficultyImage.get(), editor.get(), difficulty);
+  ShowDifficultyPicture(difficultyImage.get(), editor.get(), difficulty);
 }
 
 void LevelButtonScript::OnPress() {

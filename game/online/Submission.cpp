@@ -7,6 +7,7 @@
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
 #include "game/online/OnlineAnswers.h"
+#include "game/online/ScreenParts.h"
 #include "game/online/WebRequest.h"
 
 namespace beatpath {
@@ -15,13 +16,12 @@ void Submission::Start() {
   editor = bp::World::Current().FindObjectOfType<LevelEditorObject>();
   if (nameText) nameText->text = ShownText(LevelEditor::levelName, false);
   if (authorText) authorText->text = ShownText(LevelEditor::levelAuthor, false);
-  if (difficultyImage && editor)
-    if (auto picture = editor->DifficultySprite(LevelEditor::difficulty)) difficultyImage->sprite = picture;
+  ShowDifficultyPicture(difficultyImage.get(), editor.get(), LevelEditor::difficulty);
 }
 
 void Submission::Update() {
-  if (beforeClick && beforeClick->activeSelf() == activated) beforeClick->SetActive(!activated);
-  if (afterClick && afterClick->activeSelf() != activated) afterClick->SetActive(activated);
+  ShowExactlyWhile(beforeClick.get(), !activated);
+  ShowExactlyWhile(afterClick.get(), activated);
 }
 
 void Submission::PublishButton() {
