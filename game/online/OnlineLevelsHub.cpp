@@ -18,11 +18,16 @@ namespace beatpath {
 
 // ---------------------------------------------------------------- OnlineLevelsHub
 
+void OnlineLevelsHub::Awake() {
+  LevelEditorObject::showOnlineGamePage = [this] { LoadGamePage(); };
+}
+
 void OnlineLevelsHub::Start() {
   editor = bp::World::Current().FindObjectOfType<LevelEditorObject>();
   StartRoutine(GetRecentRequest(get_recent_url, true));
-  if (LevelEditor::currentID != -1) LoadGamePage();  // back from playing it
 }
+
+void OnlineLevelsHub::OnDestroy() { LevelEditorObject::showOnlineGamePage = nullptr; }
 
 void OnlineLevelsHub::Update() {
   ShowExactlyWhile(beforeClick.get(), !activated);

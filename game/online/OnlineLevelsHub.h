@@ -74,8 +74,12 @@ class OnlineLevelsHub : public bp::Behaviour {
                  int32_t difficulty);
   void SetOutText(const std::string& text);
 
-  // Fetches the recent list; back from playing a downloaded level, its card opens.
+  // Back from playing a downloaded level, the scene's LevelEditor object
+  // opens its card through this screen.
+  void Awake() override;
+  // Fetches the recent list.
   void Start() override;
+  void OnDestroy() override;
   // beforeClick exactly while not activated, afterClick exactly while activated.
   void Update() override;
   void RemapReferences(const bp::RefRemapper& map) override;

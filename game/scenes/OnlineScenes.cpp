@@ -4,11 +4,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -16,9 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
-#include "game/cameras/TitleCamera.h"
-#include "game/content/LevelLooksLists.h"
 #include "game/editor/LevelEditorObject.h"
+#include "game/scenes/EditorBackdrop.h"
+#include "game/scenes/PlayerMadeLevelScene.h"
 #include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/online/OnlineLevelsHub.h"
@@ -37,33 +32,9 @@ RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = 
 
 // ------------------------------------------------------------ the backdrop
 
-// A slowly turning view over a floor under the level's sky, and the scene's
-// LevelEditor object, which puts the workspace's colours on both.
-LevelEditorObject* BuildBackdrop() {
-  bp::World& world = bp::World::Current();
-  auto* editor = world.CreateGameObject("Level Editor")->AddComponent<LevelEditorObject>();
-  editor->difficultySprites = DifficultyPictures();
-  editor->floors = FloorMaterials();
-  editor->backgrounds = SkyMaterials();
-  editor->SkyMat2 = bp::Material::Create(bp::ShaderKind::Stars, Color::white(), "Stars");
-  bp::RenderSettings::skybox = editor->backgrounds.front();
-  bp::RenderSettings::starLayer = editor->SkyMat2;
-  bp::RenderSettings::fog = false;
-
-  GameObject* ground = world.CreateGameObject("Ground");
-  ground->SetTag("Ground");
-  ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->transform()->SetLocalScale({400, 1, 400});
-  ground->AddComponent<bp::MeshRenderer>(bp::Mesh::Cube(), editor->floors.front());
-
-  GameObject* camera = world.CreateGameObject("Camera");
-  camera->SetTag("MainCamera");
-  camera->transform()->SetPosition({0, 5, 0});
-  camera->transform()->SetLocalEulerAngles({8, 0, 0});
-  camera->AddComponent<bp::Camera>()->fieldOfView = 60;
-  camera->AddComponent<TitleCamera>()->rotateSpd = 4.0f;
-  return editor;
-}
+// The workspace's scene object with the editor's lists, over a view of the
+// level's sky and floor, which it dresses in the workspace's colours.
+LevelEditorObject* BuildBackdrop() { return BuildEditorBackdrop().editor; }
 
 // The level's name, author and difficulty picture on a card.
 struct CardLabels {
@@ -226,6 +197,14 @@ void BuildOnlineHub() {
 void RegisterOnlineScenes() {
   bp::SceneManager::Register(SceneTable::kSubmission, BuildSubmission);
   bp::SceneManager::Register(SceneTable::kOnlineHub, BuildOnlineHub);
+  // A downloaded level plays like the play-test; its way out, and its win,
+  // lead back to the hub, which opens the level's card again.
+  RegisterPlayerMadeLevelScene({.sceneName = SceneTable::kOnlinePlayer,
+                                .fadeTarget = SceneTable::kOnlineHub,
+                                .practiceFadeTarget = SceneTable::kOnlineHub,
+                                .returnScene = SceneTable::kOnlineHub,
+                                .usePlaytestStart = false,
+                                .quitLabel = "Back"});
 }
 
 }  // namespace beatpath

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
-#include "game/content/LevelLooksLists.h"
+#include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
 #include "game/online/OnlineLevelsHub.h"
@@ -20,6 +20,12 @@ using namespace beatpath;
 using namespace beatpath::testing;
 
 namespace {
+
+// The scene's difficulty picture `index`.
+std::shared_ptr<bp::Texture> Picture(int index) {
+  auto* editor = bp::World::Current().FindObjectOfType<LevelEditorObject>();
+  return editor ? editor->difficultySprites.at(static_cast<size_t>(index)) : nullptr;
+}
 
 constexpr const char* kRecent = "12\nFirst\nAlpha\n2\n13\nSecond\nBeta\n0";
 
@@ -92,11 +98,11 @@ TEST_F(OnlineScreen, RecentListShowsItsEntriesInOrder) {
   EXPECT_EQ(entries[0]->id, 12);
   EXPECT_EQ(entries[0]->nameText->text, "First");
   EXPECT_EQ(entries[0]->authorText->text, "by Alpha");
-  EXPECT_EQ(entries[0]->difficultyImage->sprite, DifficultyPictures()[2]);
+  EXPECT_EQ(entries[0]->difficultyImage->sprite, Picture(2));
   EXPECT_EQ(entries[1]->id, 13);
   EXPECT_EQ(entries[1]->nameText->text, "Second");
   EXPECT_EQ(entries[1]->authorText->text, "by Beta");
-  EXPECT_EQ(entries[1]->difficultyImage->sprite, DifficultyPictures()[0]);
+  EXPECT_EQ(entries[1]->difficultyImage->sprite, Picture(0));
 
   // Refreshing appends what comes back; nothing is removed.
   server.AnswerOn("/Kestrun/recent", 200, "14\nThird\nGamma\n1\n");
@@ -233,7 +239,7 @@ TEST_F(OnlineScreen, ADownloadOpensTheCardAndTheBackArrowClosesIt) {
   EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Beta");
   EXPECT_EQ(ScreenDriver::TextOf("ID Viewer"), "ID: 13");
   EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "");
-  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, DifficultyPictures()[3]);
+  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(3));
   // What was stored: the workspace holds the downloaded level.
   EXPECT_EQ(LevelEditor::levelName, "Second");
   EXPECT_EQ(LevelEditor::currentID, 13);
@@ -303,7 +309,7 @@ TEST_F(PublishScreen, TheCardShowsTheWorkspacesLevel) {
   OpenSubmission();
   EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "My Level");
   EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Me");
-  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, DifficultyPictures()[4]);
+  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(4));
   EXPECT_EQ(ScreenDriver::FindActive("Output Text"), nullptr);
 }
 
