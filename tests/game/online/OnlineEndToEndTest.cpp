@@ -51,9 +51,9 @@ void StartGame(const fs::path& dataDir) {
   ::setenv("BEATPATH_DATA_DIR", dataDir.c_str(), 1);
 }
 
-std::string WaitForOutput(ScreenDriver& screen, const std::string& whileShowing) {
-  screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") != whileShowing; });
-  return ScreenDriver::TextOf("Output Text");
+std::string WaitForOutput(OnlineScreenDriver& screen, const std::string& whileShowing) {
+  screen.FramesUntil([&] { return OnlineScreenDriver::TextOf("Output Text") != whileShowing; });
+  return OnlineScreenDriver::TextOf("Output Text");
 }
 
 TEST(OnlineEndToEnd, PublishThenFindAndOpenTheLevelInASecondGame) {
@@ -61,7 +61,7 @@ TEST(OnlineEndToEnd, PublishThenFindAndOpenTheLevelInASecondGame) {
   ASSERT_GT(server.Port(), 0) << "the server did not start";
   ClientSettings settings(server.Base(), "beat");
   const fs::path games = fs::temp_directory_path() / ("bp-online-games-" + std::to_string(::getpid()));
-  ScreenDriver screen;
+  OnlineScreenDriver screen;
   RegisterMenuScene();
   RegisterOnlineScenes();
 
@@ -83,29 +83,29 @@ TEST(OnlineEndToEnd, PublishThenFindAndOpenTheLevelInASecondGame) {
   StartGame(games / "b");
   ASSERT_TRUE(screen.engine.LoadSceneNow("Online Levels Hub"));
   auto* hub = bp::World::Current().FindObjectOfType<OnlineLevelsHub>();
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Level Button") != nullptr; }));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::FindActive("Level Button") != nullptr; }));
   screen.Frames(2);
-  bp::GameObject* entry = ScreenDriver::FindActive("Level Button");
-  EXPECT_EQ(ScreenDriver::TextOf("Name"), "Rooftop Run");
-  EXPECT_EQ(ScreenDriver::TextOf("Author"), "by Tester");
+  bp::GameObject* entry = OnlineScreenDriver::FindActive("Level Button");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Name"), "Rooftop Run");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Author"), "by Tester");
   EXPECT_EQ(entry->GetComponent<LevelButtonScript>()->id, std::stoi(id));
 
   // By its ID: the card opens and the workspace holds the published level.
   ASSERT_TRUE(screen.Type("ID Input", id));
   ASSERT_TRUE(screen.Click("Go Button"));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::FindActive("Game Page") != nullptr; }));
   screen.Frames(1);
-  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Rooftop Run");
-  EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Tester");
-  EXPECT_EQ(ScreenDriver::TextOf("ID Viewer"), "ID: " + id);
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Name"), "Rooftop Run");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Author"), "Tester");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("ID Viewer"), "ID: " + id);
   EXPECT_EQ(LevelToJSON(LevelEditor::ExportToLevelObject()), published);
   EXPECT_EQ(LevelEditor::currentID, std::stoi(id));
 
   // Back to the list, and the same level from its entry.
   ASSERT_TRUE(screen.Click("Back Arrow"));
   EXPECT_EQ(LevelEditor::currentID, -1);
-  ASSERT_TRUE(screen.Click(ScreenDriver::FindActive("Level Button")));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  ASSERT_TRUE(screen.Click(OnlineScreenDriver::FindActive("Level Button")));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::FindActive("Game Page") != nullptr; }));
   EXPECT_EQ(LevelToJSON(LevelEditor::ExportToLevelObject()), published);
   EXPECT_TRUE(hub->activated);
 
@@ -118,7 +118,7 @@ TEST(OnlineEndToEnd, PublishThenFindAndOpenTheLevelInASecondGame) {
   ASSERT_TRUE(screen.Type("ID Input", id));
   ASSERT_TRUE(screen.Click("Go Button"));
   EXPECT_EQ(WaitForOutput(screen, "Loading Level..."), "Connection failed");
-  EXPECT_EQ(ScreenDriver::FindActive("Level Button"), nullptr);
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Level Button"), nullptr);
   EXPECT_EQ(LevelEditor::currentID, std::stoi(id));
 
   StartGame(games / "a");

@@ -79,7 +79,7 @@ class OnlineScreen : public ::testing::Test {
 
   ScriptedServer server;
   ClientSettings settings;
-  ScreenDriver screen;
+  OnlineScreenDriver screen;
 };
 
 TEST_F(OnlineScreen, TheMainMenuLeadsHere) {
@@ -148,7 +148,7 @@ TEST_F(OnlineScreen, TypedIdIsRequestedOnlyWhenItParses) {
     } else {
       EXPECT_EQ(paths.back(), "GET /Kestrun/recent");
       EXPECT_FALSE(Hub()->activated);
-      EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "(not shown)");
+      EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "(not shown)");
     }
   }
 }
@@ -173,16 +173,16 @@ TEST_F(OnlineScreen, DownloadFailuresShowTheirMessages) {
     LevelEditor::ResetMyData();
     OpenHub();
     server.AnswerOn("/Kestrun/download/12", c.status, c.body);
-    ASSERT_TRUE(screen.Click(ScreenDriver::FindActive("Level Button")));
-    EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "Loading Level...");
-    ASSERT_TRUE(screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") != "Loading Level..."; }));
-    EXPECT_EQ(ScreenDriver::TextOf("Output Text"), c.label);
-    EXPECT_EQ(ScreenDriver::FindActive("Game Page"), nullptr);
+    ASSERT_TRUE(screen.Click(OnlineScreenDriver::FindActive("Level Button")));
+    EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "Loading Level...");
+    ASSERT_TRUE(screen.FramesUntil([&] { return OnlineScreenDriver::TextOf("Output Text") != "Loading Level..."; }));
+    EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), c.label);
+    EXPECT_EQ(OnlineScreenDriver::FindActive("Game Page"), nullptr);
     EXPECT_EQ(LevelEditor::currentID, 12);  // kept until the back arrow
     EXPECT_EQ(LevelEditor::levelName, "Default Name");
     ASSERT_TRUE(screen.Click("Back Arrow"));
     EXPECT_EQ(LevelEditor::currentID, -1);
-    EXPECT_NE(ScreenDriver::FindActive("ID Input"), nullptr);
+    EXPECT_NE(OnlineScreenDriver::FindActive("ID Input"), nullptr);
   }
 }
 
@@ -191,8 +191,8 @@ TEST_F(OnlineScreen, AnOversizedAnswerIsAnUnknownError) {
   HttpLimits::Current().maxAnswerBytes = 4096;
   server.AnswerOn("/Kestrun/download/12", 200, LevelJsonNamed(std::string(5000, 'n'), "Big", 0));
   ASSERT_TRUE(screen.Click(Entries()[0]->gameObject()));
-  ASSERT_TRUE(screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") != "Loading Level..."; }));
-  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "An unknown error occurred...");
+  ASSERT_TRUE(screen.FramesUntil([&] { return OnlineScreenDriver::TextOf("Output Text") != "Loading Level..."; }));
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "An unknown error occurred...");
   EXPECT_EQ(LevelEditor::levelName, "Default Name");
 }
 
@@ -211,9 +211,9 @@ TEST_F(OnlineScreen, ALevelWithHostileGridsOpensItsCard) {
   level.difficulty = INT32_MIN;
   server.AnswerOn("/Kestrun/download/12", 200, LevelToJSON(level));
   ASSERT_TRUE(screen.Click(Entries()[0]->gameObject()));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::FindActive("Game Page") != nullptr; }));
   screen.Frames(3);
-  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Odd");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Name"), "Odd");
   EXPECT_EQ(LevelEditor::levelData.rows, 1);
   EXPECT_EQ(LevelEditor::pathData.rows, 0);
   EXPECT_EQ(LevelEditor::floorId, 1000);
@@ -225,7 +225,7 @@ TEST_F(OnlineScreen, UnreachableServerShowsConnectionFailed) {
   Hub()->get_url = WebRequest::BaseAddress() + "/Kestrun/download";
   ASSERT_TRUE(screen.Type("ID Input", "5"));
   ASSERT_TRUE(screen.Click("Go Button"));
-  ASSERT_TRUE(screen.FramesUntil([&] { return ScreenDriver::TextOf("Output Text") == "Connection failed"; }));
+  ASSERT_TRUE(screen.FramesUntil([&] { return OnlineScreenDriver::TextOf("Output Text") == "Connection failed"; }));
 }
 
 TEST_F(OnlineScreen, ADownloadOpensTheCardAndTheBackArrowClosesIt) {
@@ -233,20 +233,20 @@ TEST_F(OnlineScreen, ADownloadOpensTheCardAndTheBackArrowClosesIt) {
   server.AnswerOn("/Kestrun/download/13", 200, LevelJsonNamed("Second", "Beta", 3));
   ASSERT_EQ(Entries().size(), 2u);
   ASSERT_TRUE(screen.Click(Entries()[1]->gameObject()));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::FindActive("Game Page") != nullptr; }));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::FindActive("Game Page") != nullptr; }));
   screen.Frames(1);
-  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Second");
-  EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Beta");
-  EXPECT_EQ(ScreenDriver::TextOf("ID Viewer"), "ID: 13");
-  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "");
-  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(3));
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Name"), "Second");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Author"), "Beta");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("ID Viewer"), "ID: 13");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "");
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(3));
   // What was stored: the workspace holds the downloaded level.
   EXPECT_EQ(LevelEditor::levelName, "Second");
   EXPECT_EQ(LevelEditor::currentID, 13);
   EXPECT_EQ(LevelEditor::pathData.rows, 2);
 
   ASSERT_TRUE(screen.Click("Back Arrow"));
-  EXPECT_EQ(ScreenDriver::FindActive("Game Page"), nullptr);
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Game Page"), nullptr);
   EXPECT_EQ(LevelEditor::currentID, -1);
   EXPECT_EQ(LevelEditor::levelName, "Default Name");
   ASSERT_TRUE(screen.Click("Back Arrow"));
@@ -262,14 +262,14 @@ TEST_F(OnlineScreen, PressingDuringADownloadDoesNothing) {
   EXPECT_TRUE(Hub()->activated);
   EXPECT_EQ(LevelEditor::currentID, 12);
   // The list and the ID input are hidden now; their handlers still do nothing.
-  EXPECT_EQ(ScreenDriver::FindActive("Level Button"), nullptr);
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Level Button"), nullptr);
   Entries()[1]->OnPress();
   Hub()->idInput->SetText("99");
   Hub()->GoButtonPressed();
   screen.Settle();
   EXPECT_EQ(LevelEditor::currentID, 12);
   EXPECT_EQ(silent.Accepted(), 1);
-  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "Loading Level...");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "Loading Level...");
   // Going back drops the download: nothing opens afterwards.
   ASSERT_TRUE(screen.Click("Back Arrow"));
   EXPECT_FALSE(Hub()->activated);
@@ -284,9 +284,9 @@ TEST_F(OnlineScreen, ReturningFromThePlayerOpensTheSameCard) {
   }()));
   LevelEditor::currentID = 77;
   OpenHub();
-  EXPECT_NE(ScreenDriver::FindActive("Game Page"), nullptr);
-  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "Played");
-  EXPECT_EQ(ScreenDriver::TextOf("ID Viewer"), "ID: 77");
+  EXPECT_NE(OnlineScreenDriver::FindActive("Game Page"), nullptr);
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Name"), "Played");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("ID Viewer"), "ID: 77");
   EXPECT_EQ(Requests("GET /Kestrun/recent"), 1);  // the list is fetched again
   EXPECT_EQ(Entries().size(), 2u);
 }
@@ -307,10 +307,10 @@ class PublishScreen : public OnlineScreen {
 
 TEST_F(PublishScreen, TheCardShowsTheWorkspacesLevel) {
   OpenSubmission();
-  EXPECT_EQ(ScreenDriver::TextOf("Level Name"), "My Level");
-  EXPECT_EQ(ScreenDriver::TextOf("Level Author"), "Me");
-  EXPECT_EQ(ScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(4));
-  EXPECT_EQ(ScreenDriver::FindActive("Output Text"), nullptr);
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Name"), "My Level");
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Level Author"), "Me");
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Difficulty")->GetComponent<bp::Image>()->sprite, Picture(4));
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Output Text"), nullptr);
 }
 
 TEST_F(PublishScreen, FirstPublishRenewsTheTokenAndShowsTheId) {
@@ -319,9 +319,9 @@ TEST_F(PublishScreen, FirstPublishRenewsTheTokenAndShowsTheId) {
   server.AnswerOn("/Kestrun/login", 200, "t1");
   server.AnswerOn("/Kestrun/upload", 200, "1234");
   ASSERT_TRUE(screen.Click("Publish Button"));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::TextOf("Output Text") != "Uploading..."; }));
-  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "Level Uploaded with ID 1234\n(Write this down!)");
-  EXPECT_EQ(ScreenDriver::FindActive("Publish Button"), nullptr);
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::TextOf("Output Text") != "Uploading..."; }));
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "Level Uploaded with ID 1234\n(Write this down!)");
+  EXPECT_EQ(OnlineScreenDriver::FindActive("Publish Button"), nullptr);
   const std::vector<SeenRequest> seen = server.Seen();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].body, LevelToJSON(LevelEditor::ExportToLevelObject()));
@@ -331,10 +331,10 @@ TEST_F(PublishScreen, FirstPublishRenewsTheTokenAndShowsTheId) {
 TEST_F(PublishScreen, PublishingTwiceSendsOnce) {
   OpenSubmission();
   server.AnswerOn("/Kestrun/upload", 200, "5");
-  bp::GameObject* publish = ScreenDriver::FindActive("Publish Button");
+  bp::GameObject* publish = OnlineScreenDriver::FindActive("Publish Button");
   ASSERT_TRUE(screen.Click(publish));
   bp::World::Current().FindObjectOfType<Submission>()->PublishButton();
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::TextOf("Output Text") != "Uploading..."; }));
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::TextOf("Output Text") != "Uploading..."; }));
   screen.Settle();
   EXPECT_EQ(Requests("POST /Kestrun/upload"), 1);
 }
@@ -356,8 +356,8 @@ TEST_F(PublishScreen, AnswersAndTheirLabels) {
     OpenSubmission();
     server.AnswerOn("/Kestrun/upload", c.status, c.body);
     ASSERT_TRUE(screen.Click("Publish Button"));
-    ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::TextOf("Output Text") != "Uploading..."; }));
-    EXPECT_EQ(ScreenDriver::TextOf("Output Text"), c.label);
+    ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::TextOf("Output Text") != "Uploading..."; }));
+    EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), c.label);
   }
 }
 
@@ -365,8 +365,8 @@ TEST_F(PublishScreen, UnreachableServerShowsResponseCodeZero) {
   ::setenv("BEATPATH_SERVER", ClosedPortBase().c_str(), 1);
   OpenSubmission();
   ASSERT_TRUE(screen.Click("Publish Button"));
-  ASSERT_TRUE(screen.FramesUntil([] { return ScreenDriver::TextOf("Output Text") != "Uploading..."; }));
-  EXPECT_EQ(ScreenDriver::TextOf("Output Text"), "An Unknown Error Occurred.\nResponse Code: 0");
+  ASSERT_TRUE(screen.FramesUntil([] { return OnlineScreenDriver::TextOf("Output Text") != "Uploading..."; }));
+  EXPECT_EQ(OnlineScreenDriver::TextOf("Output Text"), "An Unknown Error Occurred.\nResponse Code: 0");
 }
 
 }  // namespace
