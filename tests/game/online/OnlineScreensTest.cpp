@@ -217,6 +217,14 @@ TEST_F(OnlineScreen, ALevelWithHostileGridsOpensItsCard) {
   EXPECT_EQ(LevelEditor::levelData.rows, 1);
   EXPECT_EQ(LevelEditor::pathData.rows, 0);
   EXPECT_EQ(LevelEditor::floorId, 1000);
+
+  // It plays what is sound in it: the scene runs, the avatar starts, nothing breaks.
+  ASSERT_TRUE(screen.Click("Play Button"));
+  screen.Frames(2);
+  ASSERT_EQ(screen.Scene(), "Online Levels Player");
+  screen.ClickAt({300, 300});
+  screen.Frames(300);
+  EXPECT_TRUE(screen.Scene() == "Online Levels Player" || screen.Scene() == "Online Levels Hub") << screen.Scene();
 }
 
 TEST_F(OnlineScreen, UnreachableServerShowsConnectionFailed) {
