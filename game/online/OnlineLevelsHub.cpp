@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
@@ -104,11 +105,11 @@ void OnlineLevelsHub::LoadGamePage() {
   if (editor) editor->UpdateColors();
 }
 
-void OnlineLevelsHub::GoToPlayScene() { bp::SceneManager::LoadScene("Online Levels Player"); }
+void OnlineLevelsHub::GoToPlayScene() { bp::SceneManager::LoadScene(scene::kOnlinePlayer); }
 
 void OnlineLevelsHub::BackArrowOnline() {
   if (!activated) {
-    bp::SceneManager::LoadScene("Menu");
+    bp::SceneManager::LoadScene(scene::kMenu);
     return;
   }
   // A download still under way is dropped: its answer must not open a card

@@ -61,6 +61,12 @@ void RegisterAllScenes() {
   RegisterEditorScenes();
   // The level exchange: publishing, browsing and downloading.
   RegisterOnlineScenes();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();

@@ -14,7 +14,7 @@
 #include "game/editor/LevelEditorObject.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/PlayerMadeLevelScene.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/online/OnlineLevelsHub.h"
 #include "game/online/Submission.h"
@@ -86,8 +86,8 @@ void BuildSubmission() {
   submission->afterClick = after;
 
   for (const auto& [name, label, scene, x] :
-       {std::tuple{"Editor Button", "Back to Editor", SceneTable::kHub, -330.0f},
-        std::tuple{"Menu Button", "Menu", SceneTable::kMenu, 330.0f}}) {
+       {std::tuple{"Editor Button", "Back to Editor", scene::kHub, -330.0f},
+        std::tuple{"Menu Button", "Menu", scene::kMenu, 330.0f}}) {
     const std::string target = scene;
     bp::Button* button = ui::Button(name, canvas, label, At(x, -420, 560, 110), [target] {
       bp::SceneManager::LoadScene(target);
@@ -195,14 +195,14 @@ void BuildOnlineHub() {
 // ------------------------------------------------------------ registration
 
 void RegisterOnlineScenes() {
-  bp::SceneManager::Register(SceneTable::kSubmission, BuildSubmission);
-  bp::SceneManager::Register(SceneTable::kOnlineHub, BuildOnlineHub);
+  bp::SceneManager::Register(scene::kSubmission, BuildSubmission);
+  bp::SceneManager::Register(scene::kOnlineHub, BuildOnlineHub);
   // A downloaded level plays like the play-test; its way out, and its win,
   // lead back to the hub, which opens the level's card again.
-  RegisterPlayerMadeLevelScene({.sceneName = SceneTable::kOnlinePlayer,
-                                .fadeTarget = SceneTable::kOnlineHub,
-                                .practiceFadeTarget = SceneTable::kOnlineHub,
-                                .returnScene = SceneTable::kOnlineHub,
+  RegisterPlayerMadeLevelScene({.sceneName = scene::kOnlinePlayer,
+                                .fadeTarget = scene::kOnlineHub,
+                                .practiceFadeTarget = scene::kOnlineHub,
+                                .returnScene = scene::kOnlineHub,
                                 .usePlaytestStart = false,
                                 .quitLabel = "Back"});
 }
