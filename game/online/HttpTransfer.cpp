@@ -37,10 +37,11 @@ namespace {
 std::atomic<int> underWay{0};
 
 // "http://host:port/path?q" -> {"http://host:port", "/path?q"}; false when
-// the address has no scheme or host.
+// the address is not http(s) or has no host.
 bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
   const size_t scheme = url.find("://");
-  if (scheme == std::string::npos || scheme == 0) return false;
+  if (scheme == std::string::npos) return false;
+  if (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0) return false;
   const size_t slash = url.find('/', scheme + 3);
   origin = url.substr(0, slash);
   path = slash == std::string::npos ? "/" : url.substr(slash);
@@ -161,6 +162,12 @@ std::unique_ptr<HttpTransfer> HttpTransfer::Start(HttpRequest request) {
   shared->request = std::move(request);
   shared->limits = HttpLimits::Current();
   shared->deadline = Clock::now() + shared->limits.totalTimeout;
+  std::string origin, path;
+  if (!SplitUrl(shared->request.url, origin, path) || !httplib::Client(origin).is_valid()) {
+    bp::Log::Write("Not a server address: '" + shared->request.url + "' (BEATPATH_SERVER wants http://host:port)");
+    shared->finished = true;  // a connection error, at once
+    return std::unique_ptr<HttpTransfer>(new HttpTransfer(shared));
+  }
   if (underWay.fetch_add(1) >= shared->limits.maxConcurrent) {
     underWay.fetch_sub(1);
     bp::Log::Write("Too many requests under way; " + shared->request.url + " was not sent");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/App.h"
 #include "game/online/WebRequest.h"
 #include "tests/game/online/TestServers.h"
 
@@ -198,6 +199,21 @@ TEST(WebRequest, AnUnreachableServerReportsAtOnceWithoutALogin) {
   EXPECT_EQ(up.answer.status, 0);
   EXPECT_EQ(WebRequest::token, "x");
   EXPECT_EQ(Download("3").answer.outcome, HttpOutcome::ConnectionError);
+}
+
+TEST(WebRequest, AnAddressThatIsNoServerIsAConnectionError) {
+  for (const char* base : {"127.0.0.1:30924", "ftp://127.0.0.1:21", "http://", "levels.example"}) {
+    SCOPED_TRACE(base);
+    ClientSettings settings(base);
+    std::vector<std::string> log;
+    bp::Log::SetListener([&log](std::string_view line) { log.emplace_back(line); });
+    const Reported r = Upload();
+    bp::Log::SetListener(nullptr);
+    EXPECT_EQ(r.answer.outcome, HttpOutcome::ConnectionError);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rfind("Not a server address: '", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("BEATPATH_SERVER"), std::string::npos) << log[0];
+  }
 }
 
 // A server that takes the connection and never answers: the read time-out
