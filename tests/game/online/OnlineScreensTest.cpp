@@ -269,6 +269,7 @@ TEST_F(OnlineScreen, PressingDuringADownloadDoesNothing) {
   ASSERT_TRUE(screen.Click(Entries()[0]->gameObject()));
   EXPECT_TRUE(Hub()->activated);
   EXPECT_EQ(LevelEditor::currentID, 12);
+  ASSERT_TRUE(screen.FramesUntil([&] { return silent.Accepted() == 1; }));
   // The list and the ID input are hidden now; their handlers still do nothing.
   EXPECT_EQ(OnlineScreenDriver::FindActive("Level Button"), nullptr);
   Entries()[1]->OnPress();

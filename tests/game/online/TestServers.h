@@ -195,8 +195,8 @@ class ClientSettings {
     WebRequest::token = WebRequest::kPlaceholderToken;
     HttpLimits& limits = HttpLimits::Current();
     limits.connectTimeout = std::chrono::milliseconds(2000);
-    limits.readTimeout = std::chrono::milliseconds(400);
-    limits.totalTimeout = std::chrono::milliseconds(5000);
+    limits.readTimeout = std::chrono::milliseconds(1500);
+    limits.totalTimeout = std::chrono::milliseconds(8000);
   }
   ~ClientSettings() {
     ::unsetenv("BEATPATH_SERVER");

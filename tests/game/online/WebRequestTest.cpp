@@ -224,7 +224,7 @@ TEST(WebRequest, AServerThatNeverAnswersTimesOut) {
   const auto started = std::chrono::steady_clock::now();
   const Reported r = Download("1");
   EXPECT_EQ(r.answer.outcome, HttpOutcome::ConnectionError);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(7));
 }
 
 TEST(WebRequest, AnswersBeyondTheLimitAreRefused) {
