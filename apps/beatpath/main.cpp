@@ -12,8 +12,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "game/levels/LevelFile.h"
 #include "game/common/SceneTable.h"
+#include "game/levels/LevelFile.h"
 #include "game/scenes/AllScenes.h"
 
 namespace {

@@ -98,7 +98,7 @@ void PauseMenuManager::RunFade() {
 
   bp::Time::SetTimeScale(1.0f);
   DestroyAllCheckpoints();
-  AttemptCycle::LeaveAfterFadeTo(FadeTarget());
+  AttemptCycle::LeaveTo(FadeTarget());
   inPracticeMode = false;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/HubManager.h"
 #include "game/levels/LevelEditor.h"
-#include "game/common/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -49,7 +49,7 @@ void BuildHub() {
   const Entry entries[] = {
       {"Settings Button", "Level Settings", scene::kLevelSettings},
       {"Flat Editor Button", "2D Editor", scene::kFlatEditor},
-      {"Path Editor Button", "Path Editor", HubManager::kPathEditor},
+      {"Path Editor Button", "Path Editor", scene::kPathEditor},
       {"Camera Button", "Camera Animator", scene::kCameraAnimatorHub},
   };
   for (size_t i = 0; i < std::size(entries); ++i) {

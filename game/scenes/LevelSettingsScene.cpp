@@ -16,7 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/LevelSettings.h"
-#include "game/common/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -144,7 +144,7 @@ void BuildLevelSettings() {
   });
   settings->deleteButton = remove->gameObject();
 
-  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1100, 420));
+  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1560, 860));
   question->GetComponent<bp::Image>()->color = bp::Color{0.10f, 0.03f, 0.05f, 0.96f};
   ui::Label("Question", question, "Delete this level and its save slot?", 50, At(0, 80, 1000, 160), true);
   ui::Button("Confirm Delete Button", question, "Delete", At(-230, -110, 380, 110), [ref] {

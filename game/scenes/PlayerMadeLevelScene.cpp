@@ -18,7 +18,7 @@
 #include "game/editor/Playtester.h"
 #include "game/levels/LevelEditor.h"
 #include "game/menus/LevelHud.h"
-#include "game/common/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/AmbientScripts.h"
@@ -106,6 +106,7 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   auto* playtester = music->AddComponent<Playtester>();
   playtester->musicSource = source;
   playtester->usePlaytestStart = scene.usePlaytestStart;
+  playtester->portalSpeeds = {kSpeedSlow, kSpeedNormal, kSpeedFast};
   if (rig.camera) playtester->boomArm = rig.camera->transform()->parent()->gameObject();
 
   auto* generator = world.CreateGameObject("World Generator")->AddComponent<WorldGeneratorEditor>();

@@ -11,7 +11,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "game/levels/LevelJson.h"
-#include "game/common/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/PathFollower.h"
