@@ -18,6 +18,7 @@
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/OnlineScenes.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/ShowcaseScene.h"
 
@@ -61,6 +62,8 @@ void RegisterAllScenes() {
   RegisterEditorScenes();
   // The camera recorder, reached from the hub.
   RegisterCameraAnimatorScenes();
+  // The level exchange: publishing, browsing and downloading.
+  RegisterOnlineScenes();
 }
 
 void RegisterDeveloperScenes() {
