@@ -30,6 +30,11 @@ class CameraFramer : public bp::Behaviour {
   // a point stays inside the middle `share` of a picture of `fov` degrees.
   static float BandAngle(float fov, float share);
 
+  // Where the camera stands on its rig when no correction is needed (its
+  // place when the scene started); corrections ease back to it.
+  bp::Vector3 restPosition() const { return restPosition_; }
+  bp::Quaternion restRotation() const { return restRotation_; }
+
   void Start() override;
   void FixedUpdate() override;
   void RemapReferences(const bp::RefRemapper& map) override {

@@ -9,6 +9,7 @@
 // them on its materials.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "engine/math/Math.h"
 #include "game/common/GameWords.h"
 #include "game/levels/Level.h"
+#include "game/levels/PlaytestStart.h"
 
 namespace bp {
 class AudioClip;
@@ -40,6 +42,10 @@ struct SceneStartPlan {
   bool showOnlineGamePage = false;  // back from a downloaded level: show its page again
   bool applyLooks = false;          // UpdateColors, then the song
 };
+
+// One recorded camera keyframe: pitch, yaw and roll in degrees (accumulated,
+// never wrapped) and the time in seconds since the ride started.
+using CameraKeyframe = std::array<float, 4>;
 
 class LevelEditor {
  public:
@@ -64,6 +70,9 @@ class LevelEditor {
   // The current level's song, songs[songId] of the scene's list; every scene
   // with a LevelEditor object keeps it up to date (except "Menu").
   static inline std::shared_ptr<bp::AudioClip> song;
+  // Where the next play-test starts and where quitting it returns; see
+  // PlaytestStart. Not part of the level: never saved or exported.
+  static inline PlaytestStart playtestStart;
 
   // ---------------------------------------------------------------- operations
   // The workspace as a level record; the workspace is not changed.
@@ -89,6 +98,12 @@ class LevelEditor {
   static void DeleteLevel();
   // Loads the named scene (for the scene's buttons).
   static void GoToScene(const std::string& sceneName);
+
+  // Recorded keyframes -> a camera grid of one row each: every value x 10 in
+  // single precision, rounded with halves to even (angles in tenths of a
+  // degree, time in tenths of a second). A value beyond the grid's integers
+  // is held at the nearest one.
+  static Grid CameraDataToEditorData(const std::vector<CameraKeyframe>& points);
 
   // ---------------------------------------------------------------- per scene
   // When a scene with a LevelEditor starts: entering "Save Select" resets the

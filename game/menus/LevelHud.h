@@ -34,6 +34,10 @@ struct LevelHudOptions {
   std::string progressKey;
   std::string songTitle;
   std::string songArtist;
+  // The pause menu's way out: "Menu" (QuitToMenu, through the fade), or a
+  // button with this label that goes straight back (QuitToHub), as in the
+  // play-test, where the fade would lead to publishing an unbeaten level.
+  const char* quitToHubLabel = nullptr;
 };
 
 struct LevelHud {
