@@ -15,6 +15,9 @@ class App {
   // Where save files live: $BEATPATH_DATA_DIR, else $XDG_DATA_HOME/beatpath,
   // else ~/.local/share/beatpath. Created when missing.
   static std::filesystem::path DataPath();
+  // Where rebuildable files (synthesised songs) are kept: $XDG_CACHE_HOME/beatpath,
+  // else ~/.cache/beatpath. Created when missing.
+  static std::filesystem::path CachePath();
   // Shipped assets: $BEATPATH_ASSETS, else assets/ beside or above the
   // executable, else the source tree's assets/.
   static std::filesystem::path AssetsPath();

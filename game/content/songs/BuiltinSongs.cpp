@@ -10,6 +10,7 @@
 
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
 #include "game/levels/builtin/BuiltinLevelInfo.h"
 
@@ -136,12 +137,14 @@ std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongSt
     if (chorus || breakdown) song.Place(lead, LeadBar(s, degree, s.leadShape, bar), at);
     else if (!intro) song.Place(pluck, LeadBar(s, degree, s.leadShape + 1, bar), at, {.transpose = 12, .velocity = 0.7f});
   }
-  return song.Render(22050);
+  // Kept on disk: a later run reads the song instead of synthesising it.
+  return synth::SongCache::Render(song, 22050);
 }
 
 }  // namespace
 
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+  // Kept in memory too, so a restart after a death plays on at once.
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
   const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
   if (!info) return nullptr;

@@ -1,6 +1,7 @@
 // The songs of the ten built-in levels, synthesised from drums, bass, lead
 // and pads at each level's tempo (BuiltinLevelInfo::bpm), long enough for the
-// level. Each is rendered once per run and shared.
+// level. Each is synthesised once, kept on disk (SongCache) and, once loaded,
+// shared for the rest of the run.
 #pragma once
 
 #include <memory>
