@@ -487,7 +487,8 @@ void GlRenderer::CollectUnused() {
 }
 
 // ---------------------------------------------------------------- per camera
-void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x, int y, int width, int height) {
+void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int y, int width, int height) {
+  skyPending_ = false;
   glViewport(x, y, width, height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, width, height);
@@ -496,8 +497,9 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       if (RenderSettings::skybox) {
+        // The sky is drawn after the opaque geometry, only where none is.
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(view);
+        skyPending_ = true;
         break;
       }
       [[fallthrough]];
@@ -516,7 +518,9 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x
 
 void GlRenderer::DrawSky(const CameraView& view) {
   if (!skyProgram_.id) return;
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane with the depth test: pixels already covered cost nothing.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -602,6 +606,12 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
   glCullFace(GL_BACK);
   glDepthMask(GL_TRUE);
   for (const MeshBatch& b : list.opaque) drawBatch(b);
+  if (skyPending_) {
+    skyPending_ = false;
+    DrawSky(view);
+    SetCommon(mp, view);
+    glEnable(GL_CULL_FACE);
+  }
 
   glDepthMask(GL_FALSE);
   for (const MeshBatch& b : list.transparent) {
