@@ -103,7 +103,7 @@ std::string PadBar(const SongStyle& s, int degree) {
   return Note(Degree(s, 7 + degree)) + " - - - - - - - - - - - - - - -";
 }
 
-std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongStyle& s) {
+synth::Song Score(const BuiltinLevelInfo& info, const SongStyle& s) {
   synth::Song song(s.title, info.bpm);
   song.SetSwing(s.swing);
   const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick));
@@ -137,8 +137,7 @@ std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongSt
     if (chorus || breakdown) song.Place(lead, LeadBar(s, degree, s.leadShape, bar), at);
     else if (!intro) song.Place(pluck, LeadBar(s, degree, s.leadShape + 1, bar), at, {.transpose = 12, .velocity = 0.7f});
   }
-  // Kept on disk: a later run reads the song instead of synthesising it.
-  return synth::SongCache::Render(song, 22050);
+  return song;
 }
 
 }  // namespace
@@ -149,8 +148,15 @@ std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
   const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
   if (!info) return nullptr;
   auto& clip = cache[info->sceneName];
-  if (!clip) clip = Render(*info, Styles().at(info->sceneName));
+  // Kept on disk too: a later run reads the song instead of synthesising it.
+  if (!clip) clip = synth::SongCache::Render(Score(*info, Styles().at(info->sceneName)), kBuiltinSongRate);
   return clip;
+}
+
+std::optional<bp::synth::Song> BuiltinSongScore(std::string_view sceneName) {
+  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
+  if (!info) return std::nullopt;
+  return Score(*info, Styles().at(info->sceneName));
 }
 
 const char* BuiltinSongTitle(std::string_view sceneName) {

@@ -5,14 +5,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/synth/Song.h"
 
 namespace beatpath {
 
+inline constexpr int kBuiltinSongRate = 22050;
+
 // The song of a built-in level's scene, or null for another name.
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName);
+// What is synthesised for that song (render it at kBuiltinSongRate).
+std::optional<bp::synth::Song> BuiltinSongScore(std::string_view sceneName);
 // The song's title (credited "Beatpath").
 const char* BuiltinSongTitle(std::string_view sceneName);
 
