@@ -497,8 +497,11 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       if (RenderSettings::skybox) {
-        // The sky is drawn after the opaque geometry, only where none is.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        // The sky is drawn after the opaque geometry, only where none is. The
+        // colour is cleared too: a cleared target is cheaper to draw into
+        // than one whose old pixels must be kept.
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         skyPending_ = true;
         break;
       }

@@ -6,6 +6,10 @@
 #include <future>
 #include <span>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/App.h"
 #include "engine/core/Hash.h"
 
@@ -230,7 +234,13 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     const float scale = 0.98f / peak;
     for (float& v : stereo) v *= scale;
   }
-  return AudioClip::Create(name_, 2, rate, std::move(stereo));
+  auto clip = AudioClip::Create(name_, 2, rate, std::move(stereo));
+#if defined(__GLIBC__)
+  // The scratch buffers of the rendering threads would otherwise stay with
+  // the process for the rest of the run.
+  malloc_trim(0);
+#endif
+  return clip;
 }
 
 }  // namespace bp::synth
