@@ -12,7 +12,8 @@
 #include "engine/audio/synth/Song.h"
 #include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/common/GameWords.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 
 namespace beatpath {
 
@@ -34,16 +35,16 @@ struct SongStyle {
 
 const std::map<std::string, SongStyle>& Styles() {
   static const std::map<std::string, SongStyle> styles = {
-      {"Delightful Dance", {"Delightful Dance", 36, {0, 5, 3, 4}, false, "x... x... x... x...", "..x. ..x. ..x. ..x.", ".... x... .... x...", 0, 0.0f}},
-      {"Overworld", {"Overworld", 38, {0, 3, 4, 0}, false, "x... ..x. x... ..x.", "x.x. x.x. x.x. x.x.", ".... x... .... x...", 1, 0.12f}},
-      {"Blip Stream", {"Blip Stream", 40, {0, 5, 6, 4}, true, "x... x... x... x..x", "..xx ..x. ..xx ..x.", ".... x... .... x.x.", 2, 0.0f}},
-      {"Aircraft", {"Aircraft", 33, {0, 6, 5, 4}, true, "x..x ..x. x... ..x.", "..x. ..x. ..x. ..xx", ".... x... .... x...", 3, 0.0f}},
-      {"Electrobrawl", {"Electrobrawl", 35, {0, 0, 5, 6}, true, "x.x. x... x.x. x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 0, 0.0f}},
-      {"Shadow Siege", {"Shadow Siege", 31, {0, 1, 5, 4}, true, "x... x..x x... x...", "..x. ..x. ..x. ..x.", ".... x..x .... x...", 1, 0.0f}},
-      {"Sus Confusion", {"Sus Confusion", 37, {0, 3, 1, 6}, true, "x..x x... x..x x...", "x.xx x.x. x.xx x.x.", ".... x... ..x. x...", 2, 0.18f}},
-      {"Amp It Up", {"Amp It Up", 40, {0, 4, 5, 3}, false, "x... x... x... x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 3, 0.0f}},
-      {"Moon Raiders", {"Moon Raiders", 34, {0, 5, 3, 6}, true, "x... .... x.x. ....", "..x. .x.. ..x. .x..", ".... x... .... x...", 0, 0.1f}},
-      {"Cosmic Growl", {"Cosmic Growl", 29, {0, 6, 5, 1}, true, "x... ..x. ..x. x...", "x.x. x.xx x.x. x.xx", ".... x... .... x...", 1, 0.0f}},
+      {scene::kDelightfulDance, {scene::kDelightfulDance, 36, {0, 5, 3, 4}, false, "x... x... x... x...", "..x. ..x. ..x. ..x.", ".... x... .... x...", 0, 0.0f}},
+      {scene::kOverworld, {scene::kOverworld, 38, {0, 3, 4, 0}, false, "x... ..x. x... ..x.", "x.x. x.x. x.x. x.x.", ".... x... .... x...", 1, 0.12f}},
+      {scene::kBlipStream, {scene::kBlipStream, 40, {0, 5, 6, 4}, true, "x... x... x... x..x", "..xx ..x. ..xx ..x.", ".... x... .... x.x.", 2, 0.0f}},
+      {scene::kAircraft, {scene::kAircraft, 33, {0, 6, 5, 4}, true, "x..x ..x. x... ..x.", "..x. ..x. ..x. ..xx", ".... x... .... x...", 3, 0.0f}},
+      {scene::kElectrobrawl, {scene::kElectrobrawl, 35, {0, 0, 5, 6}, true, "x.x. x... x.x. x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 0, 0.0f}},
+      {scene::kShadowSiege, {scene::kShadowSiege, 31, {0, 1, 5, 4}, true, "x... x..x x... x...", "..x. ..x. ..x. ..x.", ".... x..x .... x...", 1, 0.0f}},
+      {scene::kSusConfusion, {scene::kSusConfusion, 37, {0, 3, 1, 6}, true, "x..x x... x..x x...", "x.xx x.x. x.xx x.x.", ".... x... ..x. x...", 2, 0.18f}},
+      {scene::kAmpItUp, {scene::kAmpItUp, 40, {0, 4, 5, 3}, false, "x... x... x... x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 3, 0.0f}},
+      {scene::kMoonRaiders, {scene::kMoonRaiders, 34, {0, 5, 3, 6}, true, "x... .... x.x. ....", "..x. .x.. ..x. .x..", ".... x... .... x...", 0, 0.1f}},
+      {scene::kCosmicGrowl, {scene::kCosmicGrowl, 29, {0, 6, 5, 1}, true, "x... ..x. ..x. x...", "x.x. x.xx x.x. x.xx", ".... x... .... x...", 1, 0.0f}},
   };
   return styles;
 }
@@ -142,15 +143,18 @@ synth::Song Score(const BuiltinLevelInfo& info, const SongStyle& s) {
 
 }  // namespace
 
-std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
-  // Kept in memory too, so a restart after a death plays on at once.
+std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
+  // Kept in memory, so a restart after a death plays on at once, and on disk,
+  // so a later run reads the song instead of synthesising it.
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
-  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
-  if (!info) return nullptr;
-  auto& clip = cache[info->sceneName];
-  // Kept on disk too: a later run reads the song instead of synthesising it.
-  if (!clip) clip = synth::SongCache::Render(Score(*info, Styles().at(info->sceneName)), kBuiltinSongRate);
+  auto& clip = cache[level.sceneName];
+  if (!clip) clip = synth::SongCache::Render(Score(level, Styles().at(level.sceneName)), kBuiltinSongRate);
   return clip;
+}
+
+std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
+  return info ? BuiltinSong(*info) : nullptr;
 }
 
 std::optional<bp::synth::Song> BuiltinSongScore(std::string_view sceneName) {

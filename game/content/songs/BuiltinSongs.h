@@ -15,6 +15,10 @@ namespace beatpath {
 
 inline constexpr int kBuiltinSongRate = 22050;
 
+struct BuiltinLevelInfo;
+
+// The song of a built-in level.
+std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level);
 // The song of a built-in level's scene, or null for another name.
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName);
 // What is synthesised for that song (render it at kBuiltinSongRate).

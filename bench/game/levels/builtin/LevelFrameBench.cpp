@@ -21,7 +21,6 @@
 #include "engine/core/World.h"
 #include "game/content/Catalogue.h"
 #include "game/content/songs/BuiltinSongs.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/ItemScript.h"
 #include "game/scenes/AllScenes.h"
