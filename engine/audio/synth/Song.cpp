@@ -6,7 +6,8 @@
 #include <future>
 #include <span>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define BP_TRIM_AFTER_RENDER 1
 #include <malloc.h>
 #endif
 
@@ -235,7 +236,7 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     for (float& v : stereo) v *= scale;
   }
   auto clip = AudioClip::Create(name_, 2, rate, std::move(stereo));
-#if defined(__GLIBC__)
+#if defined(BP_TRIM_AFTER_RENDER)
   // The scratch buffers of the rendering threads would otherwise stay with
   // the process for the rest of the run.
   malloc_trim(0);
