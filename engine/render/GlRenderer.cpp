@@ -175,19 +175,28 @@ void main() {
 }
 )";
 
-// One triangle over the whole view, at the far plane.
+// One triangle over the whole view, at the far plane. The view ray is made
+// at the corners: taken before the perspective divide it is linear across
+// the screen, so interpolating it gives every pixel its exact direction.
 const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform int uOrtho;
 out vec2 vNdc;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
+  vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = uOrtho == 1 ? farP.xyz - nearP.xyz : farP.xyz - uCamPos * farP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec4 uTint;
 uniform vec4 uStarTint;
 uniform int uStars;
@@ -200,9 +209,7 @@ float Hash(vec3 p) {
   return fract((p.x + p.y) * p.z);
 }
 void main() {
-  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  vec3 dir = normalize(vRay);
   float up = uOrtho == 1 ? vNdc.y * 0.45 + 0.1 : dir.y;
   vec3 tint = uTint.rgb;
   // Bright at the horizon, deeper towards the top, darker below.
@@ -530,6 +537,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
   glUseProgram(skyProgram_.id);
   Matrix4x4 inv = view.viewProjection.inverse();
   glUniformMatrix4fv(skyProgram_.invViewProj, 1, GL_FALSE, inv.m);
+  glUniform3f(skyProgram_.camPos, view.position.x, view.position.y, view.position.z);
   Color tint = RenderSettings::skybox->EffectiveColor();
   glUniform4f(skyProgram_.tint, tint.r, tint.g, tint.b, tint.a);
   const Material* stars = RenderSettings::starLayer.get();
