@@ -84,8 +84,8 @@ void ConnectionSet::OnEmpty(std::function<void()> callback) {
   onEmpty_ = std::move(callback);
 }
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, std::string peerAddress, ConnectionContext& context)
-    : stream_(std::move(socket)),
+HttpConnection::HttpConnection(Socket socket, std::string peerAddress, ConnectionContext& context)
+    : socket_(std::move(socket)),
       peerAddress_(std::move(peerAddress)),
       context_(context),
       buffer_(context.options.maxHeaderBytes + kScratchBytes) {}
@@ -97,32 +97,32 @@ HttpConnection::~HttpConnection() {
 
 void HttpConnection::Start() {
   beast::error_code ignored;
-  stream_.socket().set_option(net::ip::tcp::no_delay(true), ignored);
-  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHead(); });
+  socket_.set_option(net::ip::tcp::no_delay(true), ignored);
+  net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadHead(); });
 }
 
 void HttpConnection::BeginStop() {
-  net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+  net::dispatch(socket_.get_executor(), [self = shared_from_this()] {
     self->stopping_ = true;
     if (self->phase_ == Phase::AwaitingHead) self->Close();
   });
 }
 
 void HttpConnection::ForceClose() {
-  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Close(); });
+  net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->Close(); });
 }
 
 void HttpConnection::ReadHead() {
   if (stopping_) return Close();
   phase_ = Phase::AwaitingHead;
-  route_ = Route::Unknown;
+  route_ = Route::Other;
   path_ = "-";
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(context_.options.maxHeaderBytes));
   // Each route sets its own limit once the head is read.
   parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-  stream_.expires_at(Clock::now() + context_.options.headerTimeout);
-  http::async_read_header(stream_, buffer_, *parser_,
+  SetDeadline(Clock::now() + context_.options.headerTimeout);
+  http::async_read_header(socket_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHead(ec); });
 }
 
@@ -173,7 +173,12 @@ void HttpConnection::Dispatch() {
     if (!get) return wrongMethod("GET");
     return ReadBody(false, maxBody, std::nullopt);
   }
-  route_ = Route::Unknown;
+  if (path_ == "/healthz" || path_ == "/metrics") {
+    route_ = path_ == "/healthz" ? Route::Health : Route::Metrics;
+    if (!get) return wrongMethod("GET");
+    return ReadBody(false, maxBody, std::nullopt);
+  }
+  route_ = Route::Other;
   ReadBody(false, maxBody, TextAnswer(404, "Error: no such endpoint"));
 }
 
@@ -201,8 +206,8 @@ void HttpConnection::ReadBody(bool keep, std::size_t limit, std::optional<Servic
   bodyStart_ = Clock::now();
   if (!expectsContinue) return ReadBodyPart();
   static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-  stream_.expires_at(TransferDeadline(bodyStart_, kContinue.size()));
-  net::async_write(stream_, net::buffer(kContinue), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+  SetDeadline(TransferDeadline(bodyStart_, kContinue.size()));
+  net::async_write(socket_, net::buffer(kContinue), [self = shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) return self->Close();
     self->ReadBodyPart();
   });
@@ -212,8 +217,8 @@ void HttpConnection::ReadBodyPart() {
   auto& body = parser_->get().body();
   body.data = scratch_.get();
   body.size = kScratchBytes;
-  stream_.expires_at(TransferDeadline(bodyStart_, bodyReceived_));
-  http::async_read_some(stream_, buffer_, *parser_,
+  SetDeadline(TransferDeadline(bodyStart_, bodyReceived_));
+  http::async_read_some(socket_, buffer_, *parser_,
                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBodyPart(ec); });
 }
 
@@ -272,7 +277,15 @@ void HttpConnection::Answer() {
         return service.Guarded("recent list", [&] { return service.Recent(*request); });
       });
     }
-    case Route::Unknown:
+    case Route::Health:
+      return AnswerOnDatabaseThread([&service] { return service.Health(); });
+    case Route::Metrics: {
+      ServiceResponse metrics;
+      metrics.contentType = "text/plain; version=0.0.4; charset=utf-8";
+      metrics.body = context_.metrics.Render(service.UploadsStored(), service.DatabaseErrors(), context_.limits.Open());
+      return Send(std::move(metrics), false);
+    }
+    case Route::Other:
       break;
   }
   Send(TextAnswer(404, "Error: no such endpoint"), false);
@@ -280,12 +293,13 @@ void HttpConnection::Answer() {
 
 void HttpConnection::AnswerOnDatabaseThread(std::function<ServiceResponse()> work) {
   phase_ = Phase::Working;
+  SetDeadline(Clock::time_point::max());  // the client waits on us, not we on it
   // The guard keeps the socket threads running until the answer is written,
   // even while the server is stopping.
   net::post(context_.databaseThreads,
             [self = shared_from_this(), work = std::move(work), guard = net::make_work_guard(context_.io)]() mutable {
               ServiceResponse answer = work();
-              net::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+              net::post(self->socket_.get_executor(), [self, answer = std::move(answer)]() mutable {
                 self->Send(std::move(answer), false);
               });
             });
@@ -317,10 +331,15 @@ void HttpConnection::Send(ServiceResponse response, bool close) {
   outgoingHead_ += ' ';
   beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(outgoing_.status)));
   outgoingHead_.append(reason.data(), reason.size());
-  outgoingHead_ += "\r\nContent-Type: ";
-  outgoingHead_ += outgoing_.contentType;
-  outgoingHead_ += "\r\nContent-Length: ";
-  outgoingHead_ += std::to_string(text.size());
+  // A 304 has neither a body nor the length of one.
+  const bool bodyless = outgoing_.status == 304;
+  if (!bodyless) {
+    outgoingHead_ += "\r\nContent-Type: ";
+    outgoingHead_ += outgoing_.contentType;
+    outgoingHead_ += "\r\nContent-Length: ";
+    outgoingHead_ += std::to_string(text.size());
+  }
+  if (!outgoing_.etag.empty()) outgoingHead_ += "\r\nETag: " + outgoing_.etag;
   if (outgoing_.retryAfterSeconds > 0) outgoingHead_ += "\r\nRetry-After: " + std::to_string(outgoing_.retryAfterSeconds);
   if (closeAfterSend_) outgoingHead_ += "\r\nConnection: close";
   outgoingHead_ += "\r\n\r\n";
@@ -330,11 +349,13 @@ void HttpConnection::Send(ServiceResponse response, bool close) {
                   ? 0.0
                   : std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count();
   context_.log.Request(peerAddress_, method, path_, outgoing_.status, text.size(), ms);
+  context_.metrics.Record(route_, outgoing_.status, ms / 1000.0);
   requestStart_ = {};
 
-  std::array<net::const_buffer, 2> buffers{net::buffer(outgoingHead_), net::buffer(text)};
-  stream_.expires_at(TransferDeadline(Clock::now(), outgoingHead_.size() + text.size()));
-  net::async_write(stream_, buffers,
+  std::array<net::const_buffer, 2> buffers{net::buffer(outgoingHead_),
+                                           bodyless ? net::const_buffer() : net::buffer(text)};
+  SetDeadline(TransferDeadline(Clock::now(), outgoingHead_.size() + text.size()));
+  net::async_write(socket_, buffers,
                    [self = shared_from_this()](beast::error_code ec, std::size_t bytes) { self->OnSent(ec, bytes); });
 }
 
@@ -350,26 +371,39 @@ void HttpConnection::OnSent(beast::error_code ec, std::size_t) {
 void HttpConnection::Linger() {
   phase_ = Phase::Closing;
   beast::error_code ignored;
-  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+  socket_.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
   if (!scratch_) scratch_ = std::make_unique<char[]>(kScratchBytes);
   bodyReceived_ = 0;
-  stream_.expires_at(Clock::now() + kLingerTime);
+  SetDeadline(Clock::now() + kLingerTime);
   struct Drain {
     std::shared_ptr<HttpConnection> self;
     void operator()(beast::error_code ec, std::size_t bytes) {
       self->bodyReceived_ += bytes;
       if (ec || self->bodyReceived_ > kLingerBytes) return self->Close();
-      self->stream_.async_read_some(net::buffer(self->scratch_.get(), kScratchBytes), std::move(*this));
+      self->socket_.async_read_some(net::buffer(self->scratch_.get(), kScratchBytes), std::move(*this));
     }
   };
-  stream_.async_read_some(net::buffer(scratch_.get(), kScratchBytes), Drain{shared_from_this()});
+  socket_.async_read_some(net::buffer(scratch_.get(), kScratchBytes), Drain{shared_from_this()});
 }
 
 void HttpConnection::Close() {
   phase_ = Phase::Closing;
   beast::error_code ignored;
-  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-  stream_.close();
+  socket_.shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+  SetDeadline(Clock::time_point::max());
+}
+
+void HttpConnection::SetDeadline(Clock::time_point deadline) {
+  deadline_.store(deadline.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+void HttpConnection::CloseIfLate(Clock::time_point now) {
+  if (now.time_since_epoch().count() <= deadline_.load(std::memory_order_relaxed)) return;
+  net::dispatch(socket_.get_executor(), [self = shared_from_this(), now] {
+    // The deadline may have moved on since the sweep looked at it.
+    if (now.time_since_epoch().count() > self->deadline_.load(std::memory_order_relaxed)) self->Close();
+  });
 }
 
 ServiceRequest HttpConnection::MakeServiceRequest() const {
@@ -381,6 +415,7 @@ ServiceRequest HttpConnection::MakeServiceRequest() const {
     if (!forwarded.empty()) request.clientAddress = std::move(forwarded);
   }
   request.authorization = std::string(head[http::field::authorization]);
+  request.ifNoneMatch = std::string(head[http::field::if_none_match]);
   request.body = body_;
   return request;
 }

@@ -5,6 +5,7 @@
 // framing and no slower than the minimum rate, hands database work to the
 // database threads and writes the answers in order.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -16,9 +17,10 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
@@ -26,6 +28,7 @@
 #include "apps/beatpath-server/server/ConnectionLimits.h"
 #include "apps/beatpath-server/server/HttpFrontend.h"
 #include "apps/beatpath-server/server/LevelService.h"
+#include "apps/beatpath-server/server/ServerMetrics.h"
 
 namespace beatpath::server {
 
@@ -56,12 +59,17 @@ struct ConnectionContext {
   boost::asio::thread_pool& databaseThreads;
   ConnectionLimits& limits;
   ConnectionSet& connections;
+  ServerMetrics& metrics;
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
+  using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+  using Socket = boost::asio::ip::tcp::socket::rebind_executor<Strand>::other;
+  using Clock = std::chrono::steady_clock;
+
   // `peerAddress` has already been admitted by context.limits.
-  HttpConnection(boost::asio::ip::tcp::socket socket, std::string peerAddress, ConnectionContext& context);
+  HttpConnection(Socket socket, std::string peerAddress, ConnectionContext& context);
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
@@ -72,12 +80,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void BeginStop();
   // From any thread: closes the socket whatever is going on.
   void ForceClose();
+  // From any thread: closes the connection when its deadline has passed.
+  // One sweep over all connections replaces a timer per socket operation.
+  void CloseIfLate(Clock::time_point now);
 
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::buffer_body>;
-  using Clock = std::chrono::steady_clock;
   enum class Phase { AwaitingHead, ReadingBody, Working, Writing, Closing };
-  enum class Route { Login, Upload, Download, Recent, Unknown };
+  using Route = Endpoint;
 
   void ReadHead();
   void OnHead(boost::beast::error_code ec);
@@ -102,8 +112,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   ServiceRequest MakeServiceRequest() const;
   Clock::time_point TransferDeadline(Clock::time_point start, std::size_t bytes) const;
+  void SetDeadline(Clock::time_point deadline);
 
-  boost::beast::tcp_stream stream_;
+  Socket socket_;
+  std::atomic<Clock::rep> deadline_{Clock::time_point::max().time_since_epoch().count()};
   std::string peerAddress_;
   ConnectionContext& context_;
   boost::beast::flat_buffer buffer_;
@@ -112,7 +124,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool stopping_ = false;
 
   // The request being handled.
-  Route route_ = Route::Unknown;
+  Route route_ = Route::Other;
   std::string path_;
   Clock::time_point requestStart_;
   bool keepBody_ = false;

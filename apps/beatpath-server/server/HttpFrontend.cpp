@@ -23,6 +23,7 @@ constexpr int kListenBacklog = 4096;
 // After accept fails for want of file descriptors, wait before trying again
 // instead of spinning.
 constexpr std::chrono::milliseconds kAcceptRetry{50};
+constexpr std::chrono::milliseconds kSweepInterval{100};
 
 }  // namespace
 
@@ -40,10 +41,13 @@ class HttpFrontend::Engine {
         acceptRetry_(strand_),
         refreshTimer_(strand_),
         graceTimer_(strand_),
-        context_{service_, log_, options_, io_, databaseThreads_, limits_, connections_} {
+        sweepTimer_(strand_),
+        context_{service_, log_, options_, io_, databaseThreads_, limits_, connections_, metrics_} {
     connections_.OnEmpty([this] {
       net::post(strand_, [this] {
-        if (stopping_) graceTimer_.cancel();
+        if (!stopping_) return;
+        graceTimer_.cancel();
+        sweepTimer_.cancel();
       });
     });
   }
@@ -80,6 +84,7 @@ class HttpFrontend::Engine {
       if (stopping_) return;
       Accept();
       ScheduleRefresh();
+      ScheduleSweep();
     });
     net::post(databaseThreads_, [this] { RefreshRecentList(); });
     std::vector<std::thread> extra;
@@ -97,7 +102,7 @@ class HttpFrontend::Engine {
 
  private:
   void Accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code ec, HttpConnection::Socket socket) {
       if (stopping_ || ec == net::error::operation_aborted) return;
       if (ec) {
         acceptRetry_.expires_after(kAcceptRetry);
@@ -111,7 +116,7 @@ class HttpFrontend::Engine {
     });
   }
 
-  void Admit(tcp::socket socket) {
+  void Admit(HttpConnection::Socket socket) {
     boost::system::error_code ec;
     auto peer = socket.remote_endpoint(ec);
     if (ec) return;
@@ -123,7 +128,7 @@ class HttpFrontend::Engine {
   }
 
   // Over a cap: say so in one short write that never waits, and close.
-  static void RefuseBusy(tcp::socket& socket) {
+  static void RefuseBusy(HttpConnection::Socket& socket) {
     static const std::string kBusy = [] {
       std::string message = "Error: the level server has too many connections. Please try again in a moment.";
       return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
@@ -134,6 +139,17 @@ class HttpFrontend::Engine {
     socket.write_some(net::buffer(kBusy), ignored);
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
+  }
+
+  // Closes connections whose deadline has passed, a few times a second.
+  void ScheduleSweep() {
+    sweepTimer_.expires_after(kSweepInterval);
+    sweepTimer_.async_wait([this](boost::system::error_code ec) {
+      if (ec || (stopping_ && limits_.Open() == 0)) return;
+      auto now = HttpConnection::Clock::now();
+      connections_.ForEach([now](HttpConnection& c) { c.CloseIfLate(now); });
+      ScheduleSweep();
+    });
   }
 
   void ScheduleRefresh() {
@@ -172,8 +188,12 @@ class HttpFrontend::Engine {
     graceTimer_.expires_after(options_.stopGrace);
     graceTimer_.async_wait([this](boost::system::error_code ec) {
       if (!ec) connections_.ForEach([](HttpConnection& c) { c.ForceClose(); });
+      sweepTimer_.cancel();
     });
-    if (limits_.Open() == 0) graceTimer_.cancel();
+    if (limits_.Open() == 0) {
+      graceTimer_.cancel();
+      sweepTimer_.cancel();
+    }
   }
 
   FrontendOptions options_;
@@ -181,6 +201,7 @@ class HttpFrontend::Engine {
   AccessLog& log_;
   ConnectionLimits limits_;
   ConnectionSet connections_;
+  ServerMetrics metrics_;
   // Declared after the connection bookkeeping, so they go first.
   net::io_context io_;
   net::thread_pool databaseThreads_;
@@ -189,6 +210,7 @@ class HttpFrontend::Engine {
   net::steady_timer acceptRetry_;
   net::steady_timer refreshTimer_;
   net::steady_timer graceTimer_;
+  net::steady_timer sweepTimer_;
   ConnectionContext context_;
   std::atomic<bool> stopRequested_{false};
   bool stopping_ = false;  // on strand_

@@ -98,6 +98,9 @@ bool LevelService::TokenValid(const std::string& authorization) const { return t
 ServiceResponse LevelService::Guarded(const char* what, const std::function<ServiceResponse()>& handler) {
   try {
     return handler();
+  } catch (const StoreError& e) {
+    databaseErrors_.fetch_add(1);
+    if (log_) log_(std::string("fault in ") + what + ": " + e.what());
   } catch (const std::exception& e) {
     if (log_) log_(std::string("fault in ") + what + ": " + e.what());
   } catch (...) {
@@ -135,14 +138,49 @@ ServiceResponse LevelService::StoreUpload(const std::string& body) {
   if (!problem.empty()) return Answer(400, problem);
   NewLevel row{level.name, level.author, level.difficulty, std::move(level.canonicalJson)};
   int64_t id = store_.Insert(row);
-  cache_.Put(id, std::make_shared<const std::string>(std::move(row.json)));
+  uploadsStored_.fetch_add(1);
+  cache_.Put(id, MakeCachedLevel(std::move(row.json)));
   try {
     RefreshRecentList();
   } catch (const std::exception& e) {
+    databaseErrors_.fetch_add(1);
     // The level is stored; the list is rebuilt from the database when next asked.
     if (log_) log_(std::string("fault in rebuilding the recent list: ") + e.what());
   }
   return Answer(200, std::to_string(id));
+}
+
+namespace {
+
+ServiceResponse LevelAnswer(const std::shared_ptr<const CachedLevel>& level, const ServiceRequest& request) {
+  ServiceResponse response;
+  response.etag = level->etag;
+  if (!request.ifNoneMatch.empty() && IfNoneMatchHits(request.ifNoneMatch, level->etag)) {
+    response.status = 304;
+    return response;
+  }
+  response.contentType = "application/json; charset=utf-8";
+  response.sharedBody = std::shared_ptr<const std::string>(level, &level->json);
+  return response;
+}
+
+}  // namespace
+
+bool IfNoneMatchHits(std::string_view header, std::string_view etag) {
+  auto bare = [](std::string_view tag) {
+    if (tag.rfind("W/", 0) == 0) tag.remove_prefix(2);
+    return tag;
+  };
+  while (!header.empty()) {
+    auto comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    auto begin = item.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) continue;
+    item = item.substr(begin, item.find_last_not_of(" \t") - begin + 1);
+    if (item == "*" || bare(item) == bare(etag)) return true;
+  }
+  return false;
 }
 
 std::optional<ServiceResponse> LevelService::DownloadFromMemory(const ServiceRequest& request,
@@ -152,10 +190,7 @@ std::optional<ServiceResponse> LevelService::DownloadFromMemory(const ServiceReq
   if (!ParseLevelId(idText, id)) return Answer(400, "That is not a level ID. Level IDs are numbers.");
   auto cached = cache_.Get(id);
   if (!cached) return std::nullopt;
-  ServiceResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  response.sharedBody = std::move(cached);
-  return response;
+  return LevelAnswer(cached, request);
 }
 
 ServiceResponse LevelService::Download(const ServiceRequest& request, std::string_view idText) {
@@ -164,12 +199,22 @@ ServiceResponse LevelService::Download(const ServiceRequest& request, std::strin
   ParseLevelId(idText, id);
   std::optional<std::string> json = store_.Find(id);
   if (!json) return Answer(400, "There is no level with ID " + std::to_string(id) + ".");
-  auto shared = std::make_shared<const std::string>(std::move(*json));
-  cache_.Put(id, shared);
-  ServiceResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  response.sharedBody = std::move(shared);
-  return response;
+  auto level = MakeCachedLevel(std::move(*json));
+  cache_.Put(id, level);
+  return LevelAnswer(level, request);
+}
+
+ServiceResponse LevelService::Health() {
+  try {
+    store_.Ping();
+    if (healthFailing_.exchange(false) && log_) log_("health check: the database answers again");
+    return Answer(200, "ok");
+  } catch (const std::exception& e) {
+    databaseErrors_.fetch_add(1);
+    // Said once per outage, not at every probe.
+    if (!healthFailing_.exchange(true) && log_) log_(std::string("health check: ") + e.what());
+    return Answer(503, "Error: the database does not answer");
+  }
 }
 
 std::shared_ptr<const std::string> LevelService::RecentText() const {

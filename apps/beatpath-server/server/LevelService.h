@@ -4,6 +4,7 @@
 // -> new ID), download by ID, and the recent list (four lines per level:
 // ID, name, author, difficulty; newest first).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct ServiceRequest {
   std::string clientAddress;
   std::string authorization;  // the "Authorization" header, verbatim
   std::string body;
+  std::string ifNoneMatch;    // the "If-None-Match" header of a download
 };
 
 struct ServiceResponse {
@@ -35,6 +37,7 @@ struct ServiceResponse {
   std::string body;
   std::shared_ptr<const std::string> sharedBody;  // used instead of `body` when set (cached levels)
   int retryAfterSeconds = 0;
+  std::string etag;  // a download's strong ETag, quoted
 
   const std::string& Text() const { return sharedBody ? *sharedBody : body; }
 };
@@ -81,6 +84,12 @@ class LevelService {
   // Whether `authorization` is a valid token; checked before a body is read.
   bool TokenValid(const std::string& authorization) const;
 
+  // 200 when the database answers, 503 when it does not (for load balancers).
+  ServiceResponse Health();
+
+  uint64_t UploadsStored() const { return uploadsStored_.load(); }
+  uint64_t DatabaseErrors() const { return databaseErrors_.load(); }
+
   // Runs `handler` and turns any escaping exception into status 500.
   ServiceResponse Guarded(const char* what, const std::function<ServiceResponse()>& handler);
 
@@ -99,7 +108,14 @@ class LevelService {
   mutable std::mutex recentMutex_;
   std::shared_ptr<const std::string> recentText_;  // null until built, or after a failed rebuild
   std::mutex rebuildMutex_;                        // one rebuild at a time, newest result wins
+  std::atomic<uint64_t> uploadsStored_{0};
+  std::atomic<uint64_t> databaseErrors_{0};
+  std::atomic<bool> healthFailing_{false};
 };
+
+// Whether an If-None-Match value (a list of ETags, or "*") names `etag`,
+// by the weak comparison that header uses.
+bool IfNoneMatchHits(std::string_view header, std::string_view etag);
 
 // Decodes a form-urlencoded value ("+" is a space, "%XX" a byte).
 // Returns false on a broken escape.
