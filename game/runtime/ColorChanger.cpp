@@ -1,4 +1,6 @@
 #include "game/runtime/ColorChanger.h"
+
+#include "game/common/GameWords.h"
 #include "game/runtime/SceneLookup.h"
 
 #include <cmath>
@@ -95,7 +97,7 @@ void ColorChangerEditor::RemapReferences(const bp::RefRemapper& map) {
 
 void ColorChangerEditor::Start() {
   levelManager = FindSceneObject<LevelManagerEditor>();
-  if (gfx) gfx->SetActive(bp::SceneManager::activeSceneName() == "2D Editor");
+  if (gfx) gfx->SetActive(bp::SceneManager::activeSceneName() == scene::kFlatEditor);
 }
 
 void ColorChangerEditor::Update() {

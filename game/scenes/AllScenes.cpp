@@ -55,6 +55,12 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();
