@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -118,15 +119,20 @@ TEST_F(ServerInstances, UploadsThroughEitherAreUniqueIncreasingAndReadableFromTh
     EXPECT_EQ(d.status, 200) << "acknowledged level " << u.id << " is lost";
     EXPECT_EQ(d.body, u.json);
   }
-  // The survivor's recent list catches up with the other's uploads.
-  long newest = *ids.rbegin();
-  std::string recent;
-  for (int i = 0; i < 40; ++i) {
-    recent = survivor.Recent().body;
-    if (recent.rfind(std::to_string(newest) + "\n", 0) == 0) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_EQ(recent.substr(0, recent.find('\n')), std::to_string(newest));
+  // The survivor's recent list catches up with the other's uploads (it may
+  // hold a level or two more: stored by the killed instance, never acknowledged).
+  const std::string newest = std::to_string(*ids.rbegin());
+  auto listedIds = [&] {
+    std::set<std::string> listed;
+    std::istringstream lines(survivor.Recent().body);
+    std::string line;
+    for (int i = 0; std::getline(lines, line); ++i)
+      if (i % 4 == 0) listed.insert(line);
+    return listed;
+  };
+  bool caughtUp = false;
+  for (int i = 0; i < 40 && !(caughtUp = listedIds().count(newest) > 0); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(caughtUp) << "level " << newest << " never showed in the other instance's recent list";
 }
 
 TEST_F(ServerInstances, HealthzFollowsTheDatabaseDownAndBackUp) {
