@@ -132,7 +132,7 @@ void HttpConnection::OnHead(beast::error_code ec) {
     if (IsMalformed(ec)) return SendRefusal(400, "Error: bad request");
     return Close();
   }
-  if (stopping_) return Close();
+  // A head that arrived whole is answered even while stopping (then closed).
   requestStart_ = Clock::now();
   const auto& head = parser_->get();
   RequestRefusal refusal = CheckRequestHead(head.base(), context_.options.maxHeaderCount);
