@@ -20,7 +20,8 @@ namespace http = boost::beast::http;
 
 namespace {
 
-constexpr std::size_t kScratchBytes = 16 * 1024;
+// Small, since every connection reading a body holds one.
+constexpr std::size_t kScratchBytes = 4 * 1024;
 // What a closing connection still reads and drops so that the client sees
 // the answer rather than a reset.
 constexpr std::size_t kLingerBytes = 1024 * 1024;
