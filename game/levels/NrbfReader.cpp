@@ -386,52 +386,53 @@ class MessageReader {
 };
 
 // ---------------------------------------------------------- references
-bool MessageReader::Resolve(Level& out) {
-    for (int32_t library : classLibraries_) {
-      if (!libraries_.count(library)) return Fail("the class Level names a library that is not in the file");
-    }
-    auto root = objects_.find(rootId_);
-    if (root == objects_.end()) return Fail("the file has no root object");
-    const auto* level = std::get_if<LevelObject>(&root->second);
-    if (!level) return Fail("the root object is not a level");
 
-    Level result;
-    std::optional<std::string>* texts[] = {&result.name, &result.author};
-    int32_t* numbers[] = {&result.difficulty, &result.songId, &result.songStartTime, &result.floorId,
-                          &result.backgroundId};
-    std::optional<IntArray>* lists[] = {&result.startingColor, &result.levelData, &result.pathData,
-                                        &result.cameraData};
-    for (int member = 0; member < kMemberCount; ++member) {
-      const Ref& ref = level->refs[member];
-      const std::string what = "the member \"" + std::string(kShape[member].name) + "\"";
-      switch (kShape[member].kind) {
-        case MemberKind::Number: *numbers[member - 2] = level->numbers[member]; break;
-        case MemberKind::Text:
-        case MemberKind::List: {
-          if (ref.null) {
-            if (kShape[member].kind == MemberKind::Text) *texts[member] = std::nullopt;
-            else *lists[member - 7] = std::nullopt;
-            break;
-          }
-          auto target = objects_.find(ref.id);
-          if (target == objects_.end()) {
-            return Fail(what + " refers to object " + std::to_string(ref.id) + ", which is not in the file");
-          }
-          if (kShape[member].kind == MemberKind::Text) {
-            const auto* text = std::get_if<std::string>(&target->second);
-            if (!text) return Fail(what + " refers to an object that is not text");
-            *texts[member] = *text;
-          } else {
-            const auto* values = std::get_if<IntArray>(&target->second);
-            if (!values) return Fail(what + " refers to an object that is not an Int32 array");
-            *lists[member - 7] = *values;
-          }
+bool MessageReader::Resolve(Level& out) {
+  for (int32_t library : classLibraries_) {
+    if (!libraries_.count(library)) return Fail("the class Level names a library that is not in the file");
+  }
+  auto root = objects_.find(rootId_);
+  if (root == objects_.end()) return Fail("the file has no root object");
+  const auto* level = std::get_if<LevelObject>(&root->second);
+  if (!level) return Fail("the root object is not a level");
+
+  Level result;
+  std::optional<std::string>* texts[] = {&result.name, &result.author};
+  int32_t* numbers[] = {&result.difficulty, &result.songId, &result.songStartTime, &result.floorId,
+                        &result.backgroundId};
+  std::optional<IntArray>* lists[] = {&result.startingColor, &result.levelData, &result.pathData,
+                                      &result.cameraData};
+  for (int member = 0; member < kMemberCount; ++member) {
+    const Ref& ref = level->refs[member];
+    const std::string what = "the member \"" + std::string(kShape[member].name) + "\"";
+    switch (kShape[member].kind) {
+      case MemberKind::Number: *numbers[member - 2] = level->numbers[member]; break;
+      case MemberKind::Text:
+      case MemberKind::List: {
+        if (ref.null) {
+          if (kShape[member].kind == MemberKind::Text) *texts[member] = std::nullopt;
+          else *lists[member - 7] = std::nullopt;
           break;
         }
+        auto target = objects_.find(ref.id);
+        if (target == objects_.end()) {
+          return Fail(what + " refers to object " + std::to_string(ref.id) + ", which is not in the file");
+        }
+        if (kShape[member].kind == MemberKind::Text) {
+          const auto* text = std::get_if<std::string>(&target->second);
+          if (!text) return Fail(what + " refers to an object that is not text");
+          *texts[member] = *text;
+        } else {
+          const auto* values = std::get_if<IntArray>(&target->second);
+          if (!values) return Fail(what + " refers to an object that is not an Int32 array");
+          *lists[member - 7] = *values;
+        }
+        break;
       }
     }
-    out = std::move(result);
-    return true;
+  }
+  out = std::move(result);
+  return true;
 }
 
 }  // namespace
