@@ -7,6 +7,9 @@
 //                                              and the grids' row counts
 //   beatpath-level builtin SCENE               a built-in level's table, one row a line
 //   beatpath-level catalogue [--editor]        index, name and kind of every object template
+//   beatpath-level upload FILE                 publishes a level JSON or save file
+//   beatpath-level download ID [-o FILE]       fetches a level's JSON from the server
+//   beatpath-level recent                      the server's recent uploads
 //
 // Errors go to standard error with exit status 1 (2 for a wrong command
 // line); a failed from-json leaves no output file behind and an existing one
@@ -23,6 +26,7 @@
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
+#include "apps/beatpath-level/OnlineCommands.h"
 
 namespace {
 
@@ -33,7 +37,12 @@ constexpr const char* kUsage =
     "       beatpath-level from-json JSONFILE SAVEFILE   (JSONFILE - reads standard input)\n"
     "       beatpath-level info SAVEFILE\n"
     "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n"
-    "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n";
+    "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n"
+    "       beatpath-level upload FILE   (level JSON or a save file)\n"
+    "       beatpath-level download ID [-o FILE]\n"
+    "       beatpath-level recent\n"
+    "The server is $BEATPATH_SERVER (default http://127.0.0.1:30924), the login\n"
+    "$BEATPATH_CREDENTIAL (default the server's).\n";
 
 int Fail(const std::string& message) {
   std::cerr << "beatpath-level: " << message << "\n";
@@ -165,6 +174,11 @@ int main(int argc, char** argv) {
   if (command == "builtin" && argc == 3) return Builtin(argv[2]);
   if (command == "catalogue" && argc == 2) return Catalogue(false);
   if (command == "catalogue" && argc == 3 && std::string(argv[2]) == "--editor") return Catalogue(true);
+  if (command == "upload" && argc == 3) return beatpath::levelcli::Upload(argv[2]);
+  if (command == "download" && argc == 3) return beatpath::levelcli::Download(argv[2], "");
+  if (command == "download" && argc == 5 && std::string(argv[3]) == "-o")
+    return beatpath::levelcli::Download(argv[2], argv[4]);
+  if (command == "recent" && argc == 2) return beatpath::levelcli::Recent();
   if (command == "-h" || command == "--help") {
     std::cout << kUsage;
     return 0;
