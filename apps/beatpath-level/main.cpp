@@ -3,7 +3,8 @@
 //
 //   beatpath-level to-json SAVEFILE            level JSON on standard output
 //   beatpath-level from-json JSONFILE SAVEFILE  writes the save file of a level JSON
-//   beatpath-level info SAVEFILE               name, author and the grids' row counts
+//   beatpath-level info SAVEFILE               name and author (quoted; null when absent)
+//                                              and the grids' row counts
 //   beatpath-level builtin SCENE               a built-in level's table, one row a line
 //   beatpath-level catalogue [--editor]        index, name and kind of every object template
 //   beatpath-level upload FILE                 publishes a level JSON or save file
@@ -12,12 +13,12 @@
 //
 // Errors go to standard error with exit status 1 (2 for a wrong command
 // line); a failed from-json leaves no output file behind and an existing one
-// untouched.
+// untouched. Inputs are read only from regular files (or standard input) and
+// only up to the size a save file may have; an output keeps its permissions
+// and, when it is a symbolic link, stays one.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "game/content/CatalogueKinds.h"
@@ -57,29 +58,41 @@ bool LoadLevel(const std::string& path, Level& level, std::string& error) {
   return false;
 }
 
+// Reads a JSON input, a regular file or standard input ("-"), held to the
+// size a save file may have.
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      error = "cannot read standard input";
-      return false;
-    }
+    if (!beatpath::ReadAllBounded(0, beatpath::kMaxSaveFileBytes, "standard input", text, &error)) return false;
   } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = path + ": cannot open the file";
-      return false;
+    switch (beatpath::ReadRegularFile(path, beatpath::kMaxSaveFileBytes, text, &error)) {
+      case beatpath::SaveFileStatus::Ok: break;
+      case beatpath::SaveFileStatus::NotFound: error = path + ": cannot open the file (no such file)"; return false;
+      case beatpath::SaveFileStatus::Failed: return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-      error = path + ": cannot read the file";
-      return false;
-    }
-    text = buffer.str();
   }
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // editors may start the file with a BOM
   return true;
+}
+
+// A name or author as info prints it: quoted, with quotes, backslashes and
+// control characters escaped, so no text can pass for another line or for
+// the absent value, which prints as null.
+std::string QuotedText(const std::optional<std::string>& text) {
+  if (!text) return "null";
+  std::string out = "\"";
+  for (unsigned char c : *text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
 std::string Rows(const std::optional<beatpath::IntArray>& array, int columns) {
@@ -108,8 +121,8 @@ int Info(const std::string& savePath) {
   Level level;
   std::string error;
   if (!LoadLevel(savePath, level, error)) return Fail(error);
-  std::cout << "name: " << level.name.value_or("(absent)") << '\n'
-            << "author: " << level.author.value_or("(absent)") << '\n'
+  std::cout << "name: " << QuotedText(level.name) << '\n'
+            << "author: " << QuotedText(level.author) << '\n'
             << "level rows: " << Rows(level.levelData, beatpath::kLevelGridColumns) << '\n'
             << "path rows: " << Rows(level.pathData, beatpath::kPathGridColumns) << '\n'
             << "camera rows: " << Rows(level.cameraData, beatpath::kCameraGridColumns) << '\n'

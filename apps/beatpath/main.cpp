@@ -11,6 +11,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,7 @@ namespace {
 struct Options {
   bool headless = false;
   bool listScenes = false;
+  bool stats = false;
   std::string scene;
   std::optional<double> seconds;
   std::optional<long> steps;
@@ -39,7 +41,7 @@ void PrintUsage() {
   std::puts(
       "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
       "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
-      "                [--trace FILE] [--level FILE] [--list-scenes]\n"
+      "                [--trace FILE] [--level FILE] [--stats] [--list-scenes]\n"
       "  --scene NAME       start in this scene (see --list-scenes; the developer\n"
       "                     scenes Sandbox, Showcase and Core Demo start by name)\n"
       "  --headless         no window, no GL, silent audio, as fast as possible\n"
@@ -53,7 +55,9 @@ void PrintUsage() {
       "                     gravity sign, height, dead, screen x and y (0..1 from the\n"
       "                     bottom-left), whether level geometry hides the avatar\n"
       "  --level FILE       a level JSON or save file to play or edit: it becomes\n"
-      "                     the workspace's level (try --scene Playtester)");
+      "                     the workspace's level (try --scene Playtester)\n"
+      "  --stats            print frame statistics at the end of the run\n"
+      "                     (in a window, F3 shows them as an overlay)");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -68,6 +72,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--list-scenes") o.listScenes = true;
+    else if (a == "--stats") o.stats = true;
     else if (a == "--help" || a == "-h") { PrintUsage(); std::exit(0); }
     else if (a == "--scene") { const char* v = next("--scene"); if (!v) return false; o.scene = v; }
     else if (a == "--seconds") {
@@ -126,6 +131,10 @@ int RunHeadless(const Options& o, bp::InputScript* script, std::FILE* trace) {
   return 0;
 }
 
+void PrintStats() {
+  std::printf("%s\n", bp::FrameStats::Format(bp::FrameStats::Get().Summarise()).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +183,9 @@ int main(int argc, char** argv) {
   }
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
-  if (headless) return RunHeadless(o, script ? &*script : nullptr, trace.get());
-  return beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot, script ? &*script : nullptr,
-                               trace.get());
+  const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())
+                              : beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot,
+                                                      script ? &*script : nullptr, trace.get());
+  if (o.stats) PrintStats();
+  return status;
 }

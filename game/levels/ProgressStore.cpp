@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -19,7 +17,7 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 // Far above any real progress file; a bigger one is not read into memory.
-constexpr std::uintmax_t kMaxProgressBytes = 4 << 20;
+constexpr std::size_t kMaxProgressBytes = std::size_t{4} << 20;
 
 float Percent(const nlohmann::json& value) {
   if (!value.is_number()) throw std::runtime_error("a percentage is not a number");
@@ -81,13 +79,9 @@ bool ProgressStore::Load() {
   if (!std::filesystem::exists(path_, ec)) return true;
   std::string reason;
   try {
-    if (!std::filesystem::is_regular_file(path_, ec)) throw std::runtime_error("not a regular file");
-    if (std::filesystem::file_size(path_, ec) > kMaxProgressBytes) throw std::runtime_error("larger than 4 MB");
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str());
+    std::string text, error;
+    if (ReadRegularFile(path_, kMaxProgressBytes, text, &error) != SaveFileStatus::Ok) throw std::runtime_error(error);
+    const nlohmann::json root = nlohmann::json::parse(text);
     if (!root.is_object() || !root.contains("levels") || !root["levels"].is_object())
       throw std::runtime_error("no \"levels\" object");
     if (root.contains("version") && (!root["version"].is_number_integer() || root["version"].get<int>() > kFormatVersion))
