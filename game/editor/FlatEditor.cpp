@@ -33,6 +33,7 @@ namespace {
 constexpr float kMinZoom = 5;
 constexpr float kMaxZoom = 15;
 constexpr float kClickPixels = 16;  // a middle press that moves less is a click
+constexpr int kMaxStrokeFill = 64;  // cells filled in between for one frame's move
 
 bool ControlHeld() { return bp::Input::GetKey(bp::Key::LeftControl) || bp::Input::GetKey(bp::Key::RightControl); }
 bool ShiftHeld() { return bp::Input::GetKey(bp::Key::LeftShift) || bp::Input::GetKey(bp::Key::RightShift); }
@@ -209,20 +210,40 @@ bp::Vector3 FlatEditor::GetIntWorldCoords(bp::Vector3 v) const {
 
 void FlatEditor::Place() {
   const bool held = bp::Input::GetMouseButton(0);
+  if (!held) lastStrokeCell_.reset();
   if (!held && edits_.inStroke() && !bp::Input::GetMouseButton(1)) edits_.EndStroke();
-  if (!canPlace || overUI) {
-    if (!held || mousePosWorldInt != mousePosWorldIntPrev) canPlace = true;
-    return;
-  }
-  if (!held) return;
+  // The gate opens when the button is up or the pointer entered another cell;
+  // a cell entered while held is placed into on that same frame, so a quick
+  // stroke misses no cell.
+  const bool enteredCell = mousePosWorldInt != mousePosWorldIntPrev;
+  if (!canPlace && (!held || enteredCell)) canPlace = true;
+  if (!canPlace || overUI || !held) return;
   canPlace = false;
-  if (!edits_.inStroke()) edits_.BeginStroke();
-  const FlatItemValues item{.index = currentIndex, .angle = currentAngle,
-                            .x = static_cast<int32_t>(mousePosWorldInt.x),
-                            .y = static_cast<int32_t>(mousePosWorldInt.y), .z = currentZ};
+  const bool stroking = edits_.inStroke();
+  if (!stroking) edits_.BeginStroke();
+  const int x = static_cast<int>(mousePosWorldInt.x);
+  const int y = static_cast<int>(mousePosWorldInt.y);
+  // A pointer that crossed several cells in one frame lays one object in each.
+  if (stroking && enteredCell && lastStrokeCell_) {
+    const int dx = x - lastStrokeCell_->first, dy = y - lastStrokeCell_->second;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps <= kMaxStrokeFill) {
+      for (int i = 1; i < steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        PlaceAt(lastStrokeCell_->first + bp::Mathf::RoundToInt(static_cast<float>(dx) * t),
+                lastStrokeCell_->second + bp::Mathf::RoundToInt(static_cast<float>(dy) * t));
+      }
+    }
+  }
+  PlaceAt(x, y);
+  lastStrokeCell_ = std::pair{x, y};
+}
+
+void FlatEditor::PlaceAt(int x, int y) {
+  const FlatItemValues item{.index = currentIndex, .angle = currentAngle, .x = x, .y = y, .z = currentZ};
   switch (edits_.Place(item, bp::Input::GetKey(bp::Key::LeftControl), objectLimit)) {
     case PlaceOutcome::Placed: refusal_.clear(); break;
-    case PlaceOutcome::OutsideGrid: break;  // off the grid: nothing to say, the cursor shows where it is
+    case PlaceOutcome::OutsideGrid: break;  // off the grid: the cursor shows where it is
     case PlaceOutcome::AtLimit:
       refusal_ = "Object limit reached (" + std::to_string(objectLimit) + "): remove objects to place more";
       break;
@@ -313,7 +334,9 @@ void FlatEditor::SetColumnsShown(int from, int to, bool shown) {
 
 void FlatEditor::RefreshObjects() {
   DeactivateAll();
-  SetColumnsShown(LeftRenderBound(), RightRenderBound(), true);
+  shownLeft_ = LeftRenderBound();
+  shownRight_ = RightRenderBound();
+  SetColumnsShown(shownLeft_, shownRight_, true);
 }
 
 void FlatEditor::DeactivateAll() {
@@ -330,17 +353,20 @@ void FlatEditor::ActivateAll() {
         if (go) go->SetActive(true);
 }
 
+// Only the columns that leave or enter the window are touched. The old
+// window is the one last shown (not the new one shifted back), so a jump
+// farther than the window's width, or a window cut off by the grid's end,
+// shows nothing between the two.
 void FlatEditor::UpdateRendering(int prevX) {
+  if (prevX == lastX) return;
   const int left = LeftRenderBound();
   const int right = RightRenderBound();
-  const int s = std::abs(lastX - prevX);
-  if (lastX > prevX) {
-    SetColumnsShown(left - s, left - 1, false);
-    SetColumnsShown(right - s, right, true);
-  } else if (lastX < prevX) {
-    SetColumnsShown(left, left + s, true);
-    SetColumnsShown(right + 1, right + s, false);
-  }
+  SetColumnsShown(shownLeft_, std::min(shownRight_, left - 1), false);
+  SetColumnsShown(std::max(shownLeft_, right + 1), shownRight_, false);
+  SetColumnsShown(left, std::min(right, shownLeft_ - 1), true);
+  SetColumnsShown(std::max(left, shownRight_ + 1), right, true);
+  shownLeft_ = left;
+  shownRight_ = right;
 }
 
 void FlatEditor::UpdateBackground() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -139,6 +140,7 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   void SetColumnShown(int x, bool shown);
   void SetColumnsShown(int from, int to, bool shown);
   void Place();
+  void PlaceAt(int x, int y);
   void Remove();
   void Pick();
   void HandleKeys();
@@ -147,6 +149,8 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   FlatGrid grid_;
   FlatEdits edits_{grid_};
   std::array<std::vector<LiveCell>, FlatGrid::kLayers> live_;
+  int shownLeft_ = 0, shownRight_ = -1;  // the columns shown now (empty when right < left)
+  std::optional<std::pair<int, int>> lastStrokeCell_;
   std::string refusal_;  // why the last placement did nothing, until the next one
   std::unique_ptr<RecoveryWriter> recovery_;
 };

@@ -76,6 +76,7 @@ FlatCamera* BuildCamera() {
   camera->transform()->SetPosition({kStartZoom * 16.0f / 9.0f, 5, -10});
   auto* flat = camera->AddComponent<FlatCamera>();
   flat->cam = cam;
+  flat->rightBound = FlatGrid::kColumns + 10;  // the view ends just past the grid's last column
   return flat;
 }
 
