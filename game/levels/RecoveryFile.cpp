@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/App.h"
+#include "game/levels/LevelEditor.h"
 #include "game/levels/SaveFile.h"
 #include "game/levels/SaveSelect.h"
 
@@ -66,6 +67,21 @@ bool RecoveryFile::IsNewerThanSlot(const std::string& slot) {
   const auto saved = std::filesystem::last_write_time(SaveSelect::GetPath(slot), ec);
   if (ec) return true;  // the slot file is gone: the recovery is all there is
   return recovery > saved;
+}
+
+bool RecoveryFile::Restore(const std::string& slot) {
+  const std::optional<Level> level = Read(slot);
+  if (!level) return false;
+  std::string error;
+  if (!LevelEditor::ImportFromLevelObject(*level, &error)) {
+    bp::Log::Write(GetPath(slot) + ": " + error);
+    return false;
+  }
+  LevelEditor::currentSave = slot;
+  // The recovery file stays until the slot holds its edits.
+  if (!SaveSelect::SaveFile(*level, slot)) return false;
+  Remove(slot);
+  return true;
 }
 
 bool RecoveryWriter::Tick(float seconds, uint64_t revision) {

@@ -33,6 +33,11 @@ class RecoveryFile {
   // A recovery file exists and is newer than its slot's file (or the slot
   // file is gone): what an unplanned end of the game leaves.
   static bool IsNewerThanSlot(const std::string& slot);
+  // The player takes the recovered edits: they become the slot's level (in
+  // the workspace and in the slot file) and the recovery file goes. False
+  // when it cannot be read (nothing changes) or the slot cannot be written
+  // (the workspace holds the edits and the recovery file stays).
+  static bool Restore(const std::string& slot);
 };
 
 class RecoveryWriter {

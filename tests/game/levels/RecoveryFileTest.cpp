@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/App.h"
@@ -111,6 +112,31 @@ TEST_F(Recovery, TheWriterWritesEveryIntervalOnlyWhenSomethingChanged) {
   EXPECT_EQ(RecoveryFile::Read("2")->name, "edit 3");
   writer.Discard();
   EXPECT_FALSE(RecoveryFile::Exists("2"));
+}
+
+TEST_F(Recovery, RestoringMakesTheEditsTheSlotsLevelAndThrowingAwayKeepsTheSlot) {
+  ASSERT_TRUE(SaveSelect::SaveFile(Edited("saved"), "2"));
+  ASSERT_TRUE(RecoveryFile::Write(Edited("unsaved"), "2"));
+  LevelEditor::ResetMyData();
+  ASSERT_TRUE(RecoveryFile::Restore("2"));
+  EXPECT_EQ(LevelEditor::levelName, "unsaved");
+  EXPECT_EQ(LevelEditor::levelData.rows, 1);
+  EXPECT_EQ(SaveSelect::LoadFile("2")->name, "unsaved");
+  EXPECT_FALSE(RecoveryFile::Exists("2"));
+  EXPECT_FALSE(RecoveryFile::Restore("2"));  // nothing left to restore
+
+  ASSERT_TRUE(RecoveryFile::Write(Edited("unwanted"), "2"));
+  RecoveryFile::Remove("2");
+  EXPECT_EQ(SaveSelect::LoadFile("2")->name, "unsaved");
+}
+
+TEST_F(Recovery, AnUnreadableRecoveryFileRestoresNothing) {
+  ASSERT_TRUE(SaveSelect::SaveFile(Edited("saved"), "2"));
+  std::ofstream(RecoveryFile::GetPath("2")) << "not a level";
+  LevelEditor::levelName = "before";
+  EXPECT_FALSE(RecoveryFile::Restore("2"));
+  EXPECT_EQ(LevelEditor::levelName, "before");
+  EXPECT_EQ(SaveSelect::LoadFile("2")->name, "saved");
 }
 
 }  // namespace
