@@ -73,10 +73,9 @@ void FlatEditor::RemapReferences(const bp::RefRemapper& map) {
   map(cellMarker);
 }
 
-FlatCamera* FlatEditor::flatCamera() const {
-  bp::Camera* main = bp::Camera::main();
-  return main ? main->GetComponent<FlatCamera>() : nullptr;
-}
+// The editor's camera is the scene's main camera; it is asked directly, as
+// the render window asks for it for every object placed.
+FlatCamera* FlatEditor::flatCamera() const { return cam ? cam->GetComponent<FlatCamera>() : nullptr; }
 
 // ------------------------------------------------------------ scene start
 
@@ -85,15 +84,9 @@ void FlatEditor::Start() {
   numberOfItems = static_cast<int32_t>(items.size());
   UpdateCursorObject();
 
-  grid_ = LevelEditor::EditorDataToFlatData(LevelEditor::levelData, numberOfItems);
-  grid_.SetListener(this);
-  for (int z = FlatGrid::kMinZ; z <= FlatGrid::kMaxZ; ++z)
-    for (int x = 0; x < FlatGrid::kColumns; ++x) {
-      const FlatGrid::Cell& cell = grid_.At(z, x);
-      for (size_t i = 0; i < cell.size(); ++i) Inserted(cell[i], i);
-    }
   RestoreView();
   if (FlatCamera* fc = flatCamera()) fc->ClampPosition();
+  LoadGrid(LevelEditor::levelData);
   RefreshObjects();
   UpdateBackground();
   UpdateUI();
@@ -101,6 +94,24 @@ void FlatEditor::Start() {
   const std::string slot = LevelEditor::currentSave;
   if (!SaveSelect::GetPath(slot).empty() && slot != "-1")
     recovery_ = std::make_unique<RecoveryWriter>(slot, [this] { return Snapshot(); });
+}
+
+void FlatEditor::LoadGrid(const Grid& grid) {
+  for (auto& layer : live_)
+    for (auto& cell : layer) {
+      for (auto& go : cell)
+        if (go) bp::Destroy(go.get());
+      cell.clear();
+    }
+  grid_.SetListener(nullptr);
+  grid_ = LevelEditor::EditorDataToFlatData(grid, numberOfItems);
+  edits_.Reset();
+  grid_.SetListener(this);
+  for (int z = FlatGrid::kMinZ; z <= FlatGrid::kMaxZ; ++z)
+    for (int x = 0; x < FlatGrid::kColumns; ++x) {
+      const FlatGrid::Cell& cell = grid_.At(z, x);
+      for (size_t i = 0; i < cell.size(); ++i) Inserted(cell[i], i);
+    }
 }
 
 void FlatEditor::RestoreView() {
@@ -370,8 +381,7 @@ void FlatEditor::UpdateRendering(int prevX) {
 }
 
 void FlatEditor::UpdateBackground() {
-  bp::Camera* main = bp::Camera::main();
-  if (main) main->backgroundColor = zColors[static_cast<size_t>(currentZ - FlatGrid::kMinZ)];
+  if (cam) cam->backgroundColor = zColors[static_cast<size_t>(currentZ - FlatGrid::kMinZ)];
 }
 
 // ------------------------------------------------------------ cursor and labels

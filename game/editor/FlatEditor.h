@@ -98,6 +98,9 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   void RemapReferences(const bp::RefRemapper& map) override;
 
   // ------------------------------------------------------------ operations
+  // Replaces the grid and its live objects with `grid` (a level grid) and
+  // starts a new undo history; the window is the caller's to refresh.
+  void LoadGrid(const Grid& grid);
   void RefreshObjects();
   void DeactivateAll();
   void ActivateAll();

@@ -4,6 +4,13 @@
 
 namespace beatpath {
 
+void FlatEdits::Reset() {
+  undo_.clear();
+  redo_.clear();
+  open_.clear();
+  inStroke_ = false;
+}
+
 void FlatEdits::BeginStroke() {
   CloseStep();
   inStroke_ = true;

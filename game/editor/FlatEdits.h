@@ -21,6 +21,9 @@ class FlatEdits {
 
   explicit FlatEdits(FlatGrid& grid) : grid_(grid) {}
 
+  // Forgets every step (the grid was replaced); the revision goes on counting.
+  void Reset();
+
   // Between these, every placement and removal joins one step.
   void BeginStroke();
   void EndStroke();

@@ -27,8 +27,8 @@ void FlatMusic::RemapReferences(const bp::RefRemapper& map) {
 }
 
 void FlatMusic::Update() {
-  bp::World& world = bp::World::Current();
-  if (markerButton) markerButton->SetActive(world.FindWithTag(kMarkerTag) != nullptr);
+  std::erase_if(dropped_, [](const bp::Ref<bp::GameObject>& m) { return !m || m->IsDestroyRequested(); });
+  if (markerButton) markerButton->SetActive(!dropped_.empty());
   if (audioSource) audioSource->SetClip(LevelEditor::song);
 
   // Left Shift + P is the play-test key; P alone is the timeline's.
@@ -58,6 +58,7 @@ void FlatMusic::Update() {
   if (bp::Input::GetKeyDown(bp::Key::Space) && marker) {
     bp::GameObject* dropped = bp::Instantiate(marker.get(), {playX, 0, 0}, bp::Quaternion::identity());
     dropped->SetTag(kMarkerTag);
+    dropped_.emplace_back(dropped);
   }
 }
 
@@ -98,6 +99,7 @@ void FlatMusic::StopSong() {
 void FlatMusic::RemoveMarkers() {
   bp::World& world = bp::World::Current();
   for (bp::GameObject* go : world.FindGameObjectsWithTag(kMarkerTag)) bp::Destroy(go);
+  dropped_.clear();
 }
 
 }  // namespace beatpath

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -45,6 +46,10 @@ class FlatMusic : public bp::Behaviour {
   // Destroys every object tagged "Marker".
   void RemoveMarkers();
   void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  // The markers this timeline dropped, so a frame need not search the scene by tag.
+  std::vector<bp::Ref<bp::GameObject>> dropped_;
 };
 
 }  // namespace beatpath

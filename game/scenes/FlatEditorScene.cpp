@@ -28,6 +28,7 @@
 #include "game/levels/LevelEditor.h"
 #include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
+#include "game/runtime/AmbientScripts.h"
 
 namespace beatpath {
 
@@ -108,6 +109,9 @@ FlatMusic* BuildTimeline(FlatEditor* editor) {
   bp::World& world = bp::World::Current();
   GameObject* music = world.CreateGameObject("Song Timeline");
   auto* source = music->AddComponent<bp::AudioSource>();
+  // The scene's song for the objects that pulse with it; it never starts by
+  // itself here (the timeline plays it).
+  music->AddComponent<MusicScript>()->activated = true;
   auto* timeline = music->AddComponent<FlatMusic>();
   timeline->audioSource = source;
   timeline->editor = editor;
