@@ -19,6 +19,8 @@
 #include "engine/ui/UISystem.h"
 #include "game/editor/FlatCamera.h"
 #include "game/editor/FlatItem.h"
+#include "game/editor/LevelEditorObject.h"
+#include "game/editor/PortalState.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveSelect.h"
 #include "game/menus/SceneTable.h"
@@ -57,7 +59,7 @@ FlatEditor::FlatEditor(const FlatEditor& other)
     : bp::Behaviour(other), FlatGridListener(other), cam(other.cam), cursorObject(nullptr),
       zColors(other.zColors), itemDescription(other.itemDescription), objectLimitText(other.objectLimitText),
       statusText(other.statusText), cellMarker(other.cellMarker), objectLimit(other.objectLimit),
-      currentIndex(other.currentIndex), numberOfItems(other.numberOfItems), items(other.items),
+      currentIndex(other.currentIndex), numberOfItems(other.numberOfItems), editor(other.editor), items(other.items),
       itemNames(other.itemNames) {
   for (auto& layer : live_) layer.resize(FlatGrid::kColumns);
 }
@@ -71,6 +73,7 @@ void FlatEditor::RemapReferences(const bp::RefRemapper& map) {
   map(objectLimitText);
   map(statusText);
   map(cellMarker);
+  map(editor);
 }
 
 // The editor's camera is the scene's main camera; it is asked directly, as
@@ -81,6 +84,10 @@ FlatCamera* FlatEditor::flatCamera() const { return cam ? cam->GetComponent<Flat
 
 void FlatEditor::Start() {
   PathFollower::distanceTravelled = 0;  // nothing in the editor counts as passed
+  if (editor) {
+    items = editor->items;
+    itemNames = editor->itemNames;
+  }
   numberOfItems = static_cast<int32_t>(items.size());
   UpdateCursorObject();
 
@@ -478,9 +485,8 @@ void FlatEditor::PlaytestFromView() {
   if (!CanPlaytest()) return;
   RememberView();
   LevelEditor::levelData = LevelEditor::FlatDataToEditorData(grid_, GetTotalItems());
-  const int column = ViewLeftColumn();
-  const RunState state = PlaytestStart::StateBefore(grid_, column);
-  (void)state;
+  if (recovery_) recovery_->Flush(edits_.revision());  // the play-test may end the game
+  LevelEditor::playtestStart = PortalState::StartAt(grid_, ViewLeftColumn(), SceneTable::kFlatEditor);
   bp::SceneManager::LoadScene(SceneTable::kPlaytester);
 }
 

@@ -23,7 +23,6 @@
 #include "engine/math/Math.h"
 #include "game/content/Catalogue.h"
 #include "game/editor/FlatEdits.h"
-#include "game/editor/PlaytestStart.h"
 #include "game/levels/FlatGrid.h"
 #include "game/levels/RecoveryFile.h"
 
@@ -35,6 +34,7 @@ class Text;
 namespace beatpath {
 
 class FlatCamera;
+class LevelEditorObject;
 
 class FlatEditor : public bp::Behaviour, public FlatGridListener {
   BP_COMPONENT(FlatEditor)
@@ -57,7 +57,8 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   int32_t objectLimit = 0;
   int32_t currentIndex = 0;
   int32_t numberOfItems = 0;
-  TemplateList items;                    // the editor catalogue
+  bp::Ref<LevelEditorObject> editor;     // the workspace's scene object: its items and itemNames
+  TemplateList items;                    // the editor catalogue (editor's items when it is set)
   std::vector<std::string> itemNames;    // its display names
 
   // ------------------------------------------------------------ state

@@ -19,16 +19,17 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ItemIcons.h"
-#include "game/content/songs/EditorSongs.h"
 #include "game/editor/BeatLines.h"
 #include "game/editor/FlatCamera.h"
 #include "game/editor/FlatEditor.h"
 #include "game/editor/FlatMusic.h"
 #include "game/editor/FlatPalette.h"
+#include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
 #include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
+#include "game/scenes/EditorBackdrop.h"
 
 namespace beatpath {
 
@@ -269,10 +270,10 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 
 void BuildFlatEditor() {
   bp::World& world = bp::World::Current();
-  bp::RenderSettings::skybox = nullptr;
-  bp::RenderSettings::starLayer = nullptr;
+  // The workspace's scene object with the editor's lists; the grid is seen
+  // flat against the layer's colour, so no sky, stars or fog.
+  const EditorBackdrop backdrop = BuildEditorBackdrop(false);
   bp::RenderSettings::fog = false;
-  LevelEditor::song = EditorSong(LevelEditor::songId);
 
   FlatCamera* camera = BuildCamera();
   BuildGuides();
@@ -282,14 +283,13 @@ void BuildFlatEditor() {
   editor->cam = camera->cam;
   editor->zColors = LayerColors();
   editor->objectLimit = kObjectLimit;
-  editor->items = EditorCatalogue();
-  editor->itemNames = EditorItemNames();
+  editor->editor = backdrop.editor;
   GameObject* marker = Bar("Cell Marker", {0, 0, 0.4f}, {1, 1, 0.01f}, Color{1, 1, 1, 0.25f});
   editor->cellMarker = marker;
 
   auto* beats = world.CreateGameObject("Beat Lines")->AddComponent<BeatLines>();
   beats->editor = editor;
-  beats->bpm = EditorSongTempo(LevelEditor::songId);
+  beats->bpm = LevelEditor::PickByIndex(backdrop.content.songTempos, LevelEditor::songId);
 
   FlatMusic* music = BuildTimeline(editor);
   BuildPanels(editor, camera, music, beats);

@@ -8,7 +8,7 @@
 
 #include "game/content/Catalogue.h"
 #include "game/editor/BeatMap.h"
-#include "game/editor/PlaytestStart.h"
+#include "game/editor/PortalState.h"
 #include "game/editor/SongTimeline.h"
 
 namespace beatpath {
@@ -114,7 +114,7 @@ TEST(BeatMap, TheSongStartTimeShiftsTheBeatsAlongTheGrid) {
   EXPECT_TRUE(map.LinesBetween(0, 100, 0, 0).empty());  // no tempo, no lines
 }
 
-TEST(PlaytestStart, ThePortalsBeforeTheColumnSetTheRun) {
+TEST(PortalState, ThePortalsBeforeTheColumnSetThePlaytestsStart) {
   FlatGrid grid;
   grid.Append(At(ItemKind::RocketPortal, 10));
   grid.Append(At(ItemKind::SmallPortal, 20, 3));
@@ -126,19 +126,30 @@ TEST(PlaytestStart, ThePortalsBeforeTheColumnSetTheRun) {
   grid.Append(At(ItemKind::SpeedNormal, 60));
   struct Case {
     int column;
-    RunState state;
+    int shape;
+    bool mini, upsideDown;
+    float speed;
   };
   const Case cases[] = {
-      {0, {}},
-      {10, {}},  // the portal in the start column is not behind the avatar
-      {11, {.shape = 1}},
-      {25, {.shape = 1, .small = true}},
-      {31, {.shape = 1, .small = true, .speed = 15.6f}},
-      {45, {.shape = 2, .small = true, .upsideDown = true, .speed = 15.6f}},
-      {55, {.shape = 2, .small = false, .upsideDown = true, .speed = 15.6f}},
-      {1999, {.shape = 2, .small = false, .upsideDown = false, .speed = 12.9f}},
+      {0, 0, false, false, 10.4f},
+      {10, 0, false, false, 10.4f},  // the portal in the start column is not behind the avatar
+      {11, 1, false, false, 10.4f},
+      {25, 1, true, false, 10.4f},
+      {31, 1, true, false, 15.6f},
+      {45, 2, true, true, 15.6f},
+      {55, 2, false, true, 15.6f},
+      {1999, 2, false, false, 12.9f},
   };
-  for (const Case& c : cases) EXPECT_EQ(PlaytestStart::StateBefore(grid, c.column), c.state) << c.column;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const PlaytestStart start = PortalState::StartAt(grid, c.column, "2D Editor");
+    EXPECT_FLOAT_EQ(start.distance, static_cast<float>(c.column));
+    EXPECT_EQ(start.shape, c.shape);
+    EXPECT_EQ(start.mini, c.mini);
+    EXPECT_EQ(start.upsideDown, c.upsideDown);
+    EXPECT_FLOAT_EQ(start.speed, c.speed);
+    EXPECT_EQ(start.returnScene, "2D Editor");
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/editor/PlaytestStart.h"
+#include "game/editor/PortalState.h"
 
 #include <algorithm>
 
@@ -8,10 +8,12 @@
 
 namespace beatpath {
 
-RunState PlaytestStart::StateBefore(const FlatGrid& grid, int column) {
-  RunState state;
+PlaytestStart PortalState::StartAt(const FlatGrid& grid, int column, const std::string& returnScene) {
+  PlaytestStart state;
+  state.returnScene = returnScene;
   const auto& entries = EditorCatalogueEntries();
   column = std::clamp(column, 0, FlatGrid::kColumns);
+  state.distance = static_cast<float>(column);
   for (int x = 0; x < column; ++x) {
     for (int z = FlatGrid::kMinZ; z <= FlatGrid::kMaxZ; ++z) {
       for (const FlatItemValues& item : grid.At(z, x)) {
@@ -22,8 +24,8 @@ RunState PlaytestStart::StateBefore(const FlatGrid& grid, int column) {
           case ItemKind::WavePortal: state.shape = kWave; break;
           case ItemKind::HedronPortal: state.shape = kHedron; break;
           case ItemKind::UfoPortal: state.shape = kUfo; break;
-          case ItemKind::SmallPortal: state.small = true; break;
-          case ItemKind::NormalSizePortal: state.small = false; break;
+          case ItemKind::SmallPortal: state.mini = true; break;
+          case ItemKind::NormalSizePortal: state.mini = false; break;
           case ItemKind::GravityFlipPortal: state.upsideDown = true; break;
           case ItemKind::GravityNormalPortal: state.upsideDown = false; break;
           default:
