@@ -191,7 +191,7 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 
   // The tools, in a row under it.
   const float top = -232;
-  SmallButton("Quit Button", canvas, "Save & Quit", Corner({0, 1}, {16, top}, {200, 64}), [ed] {
+  SmallButton("Quit Button", canvas, "Quit", Corner({0, 1}, {16, top}, {200, 64}), [ed] {
     if (ed) ed->SaveAndQuit();
   });
   SmallButton("Undo Button", canvas, "Undo", Corner({0, 1}, {226, top}, {100, 64}), [ed] {

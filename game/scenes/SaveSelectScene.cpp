@@ -58,6 +58,18 @@ void BuildSaveSelect() {
     if (ref) ref->CancelDelete();
   });
   screen->deletePanel = question;
+
+  // The offer for a slot whose editor ended without being left.
+  bp::GameObject* recovery = ui::Panel("Recovery Panel", canvas, At(0, 0, 1300, 460));
+  recovery->GetComponent<bp::Image>()->color = bp::Color{0.04f, 0.07f, 0.12f, 0.97f};
+  screen->recoveryQuestion = ui::Label("Recovery Question", recovery, "", 46, At(0, 80, 1200, 200));
+  ui::Button("Restore Button", recovery, "Restore", At(-250, -130, 420, 110), [ref] {
+    if (ref) ref->RestoreRecovery();
+  });
+  ui::Button("Discard Button", recovery, "Throw Away", At(250, -130, 420, 110), [ref] {
+    if (ref) ref->DiscardRecovery();
+  });
+  screen->recoveryPanel = recovery;
   (void)backdrop;
 }
 

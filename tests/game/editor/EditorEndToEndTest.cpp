@@ -1,7 +1,7 @@
 // A level made in the flat editor only through the pointer and the keys:
 // objects in several layers and angles by single clicks and strokes, a
 // replacement, a removal, a pick, a zoom and two pans, two undos and a redo,
-// then quit and save. The slot file, read back by beatpath-level to-json,
+// reached from the slot screen through the hub, then quit and saved there. The slot file, read back by beatpath-level to-json,
 // holds exactly the grid that was made.
 
 #include <gtest/gtest.h>
@@ -62,15 +62,21 @@ class EditorEndToEnd : public ::testing::Test {
 };
 
 TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
-  // A stored level in slot 1, opened for editing.
+  // A stored level in slot 1, opened from the slot screen through the hub.
   LevelEditor::currentSave = "1";
   LevelEditor::levelName = "Made By Hand";
   ASSERT_TRUE(LevelEditor::SaveLevel());
-  ASSERT_TRUE(LevelEditor::LoadLevel("1"));
+  LevelEditor::ResetMyData();
 
   EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
+  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kSaveSelect));
+  rig.Frames(2);
+  rig.Click("Slot 1");
+  rig.Frames(2);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  rig.Click("Flat Editor Button");
   rig.Frames(3);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kFlatEditor);
 
   rig.ClickCell(10, 1);                       // a block at 0 degrees
   rig.Tap(bp::Key::Q);                        // 45
@@ -120,7 +126,8 @@ TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
 
   rig.Click("Quit Button");
   rig.Frames(2);
-  ASSERT_TRUE(LevelEditor::SaveLevel());  // the hub's save
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  rig.Click("Save Button");
 
   Level saved;
   std::string error;
