@@ -415,7 +415,9 @@ void FlatEditor::RepositionCursorObject() {
     cellMarker->transform()->SetPosition({mousePosWorldInt.x, mousePosWorldInt.y, 0.4f});
     if (auto* r = cellMarker->GetComponent<bp::MeshRenderer>(); r && r->material()) {
       const bp::HSV hsv = bp::RGBToHSV(zColors[static_cast<size_t>(currentZ - FlatGrid::kMinZ)]);
-      r->material()->color = bp::HSVToRGB(hsv.h, std::min(1.0f, hsv.s + 0.2f), 1.0f);
+      bp::Color c = bp::HSVToRGB(hsv.h, std::min(1.0f, hsv.s + 0.2f), 1.0f);
+      c.a = 0.3f;  // the cell shows through, and what is placed there
+      r->material()->color = c;
     }
   }
   if (!cursorObject) return;
