@@ -23,7 +23,7 @@
 #include "game/editor/PortalState.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
@@ -467,7 +467,7 @@ Level FlatEditor::Snapshot() const {
 void FlatEditor::SaveAndQuit() {
   LevelEditor::levelData = LevelEditor::FlatDataToEditorData(grid_, GetTotalItems());
   if (recovery_) recovery_->Discard();
-  bp::SceneManager::LoadScene(SceneTable::kHub);
+  bp::SceneManager::LoadScene(scene::kHub);
 }
 
 int FlatEditor::ViewLeftColumn() const {
@@ -481,15 +481,15 @@ void FlatEditor::RememberView() const {
   returnView = View{p.x, p.y, cam->orthographicSize, currentZ};
 }
 
-bool FlatEditor::CanPlaytest() { return bp::SceneManager::Exists(SceneTable::kPlaytester); }
+bool FlatEditor::CanPlaytest() { return bp::SceneManager::Exists(scene::kPlaytester); }
 
 void FlatEditor::PlaytestFromView() {
   if (!CanPlaytest()) return;
   RememberView();
   LevelEditor::levelData = LevelEditor::FlatDataToEditorData(grid_, GetTotalItems());
   if (recovery_) recovery_->Flush(edits_.revision());  // the play-test may end the game
-  LevelEditor::playtestStart = PortalState::StartAt(grid_, ViewLeftColumn(), SceneTable::kFlatEditor);
-  bp::SceneManager::LoadScene(SceneTable::kPlaytester);
+  LevelEditor::playtestStart = PortalState::StartAt(grid_, ViewLeftColumn(), scene::kFlatEditor);
+  bp::SceneManager::LoadScene(scene::kPlaytester);
 }
 
 void FlatEditor::OnDestroy() { grid_.SetListener(nullptr); }

@@ -60,6 +60,12 @@ void RegisterAllScenes() {
   // The level maker's road: slots, settings, hub and play-test, and the flat editor.
   RegisterEditorScenes();
   RegisterFlatEditorScene();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();

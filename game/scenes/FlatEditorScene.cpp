@@ -26,7 +26,7 @@
 #include "game/editor/FlatPalette.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/scenes/EditorBackdrop.h"
@@ -297,6 +297,6 @@ void BuildFlatEditor() {
 
 }  // namespace
 
-void RegisterFlatEditorScene() { bp::SceneManager::Register(SceneTable::kFlatEditor, BuildFlatEditor); }
+void RegisterFlatEditorScene() { bp::SceneManager::Register(scene::kFlatEditor, BuildFlatEditor); }
 
 }  // namespace beatpath

@@ -16,7 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/LevelSettings.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -138,7 +138,7 @@ void BuildLevelSettings() {
   settings->colorSwatch = swatch;
 
   ui::Button("Hub Button", canvas, "Hub", At(-700, -482, 300, 96),
-             [] { bp::SceneManager::LoadScene(SceneTable::kHub); });
+             [] { bp::SceneManager::LoadScene(scene::kHub); });
   bp::Button* remove = ui::Button("Delete Button", canvas, "Delete Level", At(640, -482, 420, 96), [ref] {
     if (ref) ref->DeleteButton();
   });
@@ -158,6 +158,6 @@ void BuildLevelSettings() {
 
 }  // namespace
 
-void RegisterLevelSettingsScene() { bp::SceneManager::Register(SceneTable::kLevelSettings, BuildLevelSettings); }
+void RegisterLevelSettingsScene() { bp::SceneManager::Register(scene::kLevelSettings, BuildLevelSettings); }
 
 }  // namespace beatpath

@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/SaveSelectScreen.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -45,7 +45,7 @@ void BuildSaveSelect() {
     screen->slotLabels.push_back(label);
   }
   ui::Button("Back Button", canvas, "Back", At(-700, -440, 300, 100),
-             [] { bp::SceneManager::LoadScene(SceneTable::kMenu); });
+             [] { bp::SceneManager::LoadScene(scene::kMenu); });
 
   // The question for a slot whose file cannot be read.
   bp::GameObject* question = ui::Panel("Delete Panel", canvas, At(0, 0, 1100, 460));
@@ -75,6 +75,6 @@ void BuildSaveSelect() {
 
 }  // namespace
 
-void RegisterSaveSelectScene() { bp::SceneManager::Register(SceneTable::kSaveSelect, BuildSaveSelect); }
+void RegisterSaveSelectScene() { bp::SceneManager::Register(scene::kSaveSelect, BuildSaveSelect); }
 
 }  // namespace beatpath

@@ -20,7 +20,7 @@
 #include "game/levels/LevelJson.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "tests/game/editor/EditorRig.h"
 
 namespace beatpath {
@@ -69,14 +69,14 @@ TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
   LevelEditor::ResetMyData();
 
   EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kSaveSelect));
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
   rig.Frames(2);
   rig.Click("Slot 1");
   rig.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   rig.Click("Flat Editor Button");
   rig.Frames(3);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kFlatEditor);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kFlatEditor);
 
   rig.ClickCell(10, 1);                       // a block at 0 degrees
   rig.Tap(bp::Key::Q);                        // 45
@@ -126,7 +126,7 @@ TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
 
   rig.Click("Quit Button");
   rig.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   rig.Click("Save Button");
 
   Level saved;

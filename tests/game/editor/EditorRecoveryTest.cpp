@@ -26,7 +26,7 @@
 #include "game/levels/LevelEditor.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "tests/game/editor/EditorRig.h"
 
 extern char** environ;
@@ -76,7 +76,7 @@ class EditorRecovery : public ::testing::Test {
       return bp::UISystem::Current()->ScreenCenterOf(EditorRig::FindActive(name));
     };
     out << "fps 60\n";
-    EXPECT_TRUE(rig.engine.LoadSceneNow(SceneTable::kSaveSelect));
+    EXPECT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
     rig.Frames(2);
     click(10, centre("Slot 1"));
     rig.Click("Slot 1");
@@ -106,7 +106,7 @@ TEST_F(EditorRecovery, AKilledEditorsEditsAreOfferedBackAndRestoreTheSameGrid) {
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {BEATPATH_GAME, "--headless", "--scene", SceneTable::kSaveSelect,
+  std::vector<std::string> args = {BEATPATH_GAME, "--headless", "--scene", scene::kSaveSelect,
                                    "--input",     script.string(), "--seconds", "3600"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -146,16 +146,16 @@ TEST_F(EditorRecovery, AKilledEditorsEditsAreOfferedBackAndRestoreTheSameGrid) {
 
   // The next start: the slot screen marks the slot and offers the edits back.
   EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kSaveSelect));
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
   rig.Frames(2);
   auto* screen = bp::World::Current().FindObjectOfType<SaveSelectScreen>();
   EXPECT_EQ(screen->slotLabels[0]->text, std::string("Before The Crash") + SaveSelectScreen::kUnsavedMark);
   rig.Click("Slot 1");
   ASSERT_TRUE(EditorRig::FindActive("Recovery Panel"));
-  EXPECT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kSaveSelect);
+  EXPECT_EQ(bp::SceneManager::activeSceneName(), scene::kSaveSelect);
   rig.Click("Restore Button");
   rig.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   EXPECT_EQ(LevelEditor::levelName, "Before The Crash");
   EXPECT_EQ(GridToArray(LevelEditor::levelData), kEdited);
   EXPECT_EQ(SaveSelect::LoadFile("1")->levelData, kEdited);
@@ -164,7 +164,7 @@ TEST_F(EditorRecovery, AKilledEditorsEditsAreOfferedBackAndRestoreTheSameGrid) {
   // And the editor opens on the same grid.
   rig.Click("Flat Editor Button");
   rig.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kFlatEditor);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kFlatEditor);
   EXPECT_EQ(GridToArray(LevelEditor::FlatDataToEditorData(EditorRig::Editor()->grid(), 4)), kEdited);
 }
 
@@ -175,12 +175,12 @@ TEST_F(EditorRecovery, ThrowingTheEditsAwayOpensTheSlotAsSaved) {
   ASSERT_TRUE(RecoveryFile::Write(unsaved, "1"));
 
   EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kSaveSelect));
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
   rig.Frames(2);
   rig.Click("Slot 1");
   rig.Click("Discard Button");
   rig.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), SceneTable::kHub);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   EXPECT_EQ(LevelEditor::levelData.rows, 0);
   EXPECT_FALSE(RecoveryFile::Exists("1"));
   EXPECT_EQ(SaveSelect::LoadFile("1")->levelData, IntArray{});

@@ -19,7 +19,7 @@
 #include "game/editor/FlatItem.h"
 #include "game/editor/FlatMusic.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/runtime/ColorChanger.h"
 #include "tests/game/editor/EditorRig.h"
 
@@ -50,7 +50,7 @@ class FlatEditorScene : public ::testing::Test {
   // Opens the editor on `grid`.
   void Open(const Grid& grid = Grid()) {
     LevelEditor::levelData = grid;
-    ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
+    ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kFlatEditor));
     rig.Frames(3);
     editor = EditorRig::Editor();
     ASSERT_NE(editor, nullptr);
