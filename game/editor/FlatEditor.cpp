@@ -17,13 +17,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "game/common/GameWords.h"
 #include "game/editor/FlatCamera.h"
 #include "game/editor/FlatItem.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/PortalState.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveSelect.h"
-#include "game/common/GameWords.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
@@ -182,6 +182,9 @@ void FlatEditor::HandleKeys() {
     if (Input::GetKeyDown(Key::Z)) ShiftHeld() ? Redo() : Undo();
     if (Input::GetKeyDown(Key::Y)) Redo();
   }
+
+  // Left Shift + P play-tests from the view (P alone is the song timeline's).
+  if (Input::GetKeyDown(Key::P) && ShiftHeld()) PlaytestFromView();
 
   int turn = 0;
   if (Input::GetKeyDown(Key::Q)) turn += Input::GetKey(Key::LeftShift) ? 5 : 45;

@@ -13,9 +13,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "game/common/GameWords.h"
 #include "game/editor/FlatEditor.h"
 #include "game/levels/LevelEditor.h"
-#include "game/common/GameWords.h"
 #include "game/scenes/AllScenes.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/common/GameWords.h"
 #include "tests/game/editor/EditorRig.h"
 
 namespace beatpath {

@@ -22,11 +22,11 @@
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "game/common/GameWords.h"
 #include "game/editor/SaveSelectScreen.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/common/GameWords.h"
 #include "tests/game/editor/EditorRig.h"
 
 extern char** environ;
