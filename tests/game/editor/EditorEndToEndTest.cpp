@@ -22,6 +22,7 @@
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
 #include "tests/game/editor/EditorRig.h"
+#include "tests/game/levels/DataFolder.h"
 
 namespace beatpath {
 namespace {
@@ -31,22 +32,7 @@ using testing::EditorRig;
 
 class EditorEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("bp-editor-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ::setenv("BEATPATH_DATA_DIR", folder_.c_str(), 1);
-    bp::Log::SetQuiet(true);
-    LevelEditor::ResetMyData();
-    FlatEditor::returnView.reset();
-  }
-  void TearDown() override {
-    LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "-1";
-    bp::Log::SetQuiet(false);
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { FlatEditor::returnView.reset(); }
   // The slot as beatpath-level prints it.
   std::string ToJson(const std::string& slot) {
     const fs::path out = folder_ / "out.json";
@@ -58,7 +44,8 @@ class EditorEndToEnd : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  fs::path folder_;
+  testing::DataFolder data_{"bp-editor-e2e"};
+  const fs::path& folder_ = data_.path();
 };
 
 TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {

@@ -28,6 +28,7 @@
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
 #include "tests/game/editor/EditorRig.h"
+#include "tests/game/levels/DataFolder.h"
 
 extern char** environ;
 
@@ -43,23 +44,10 @@ const IntArray kEdited = {0, 10, 1, 0, 0, 0, 11, 1, 0, 0, 0, 12, 1, 0, 0, 0, 14,
 class EditorRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("bp-editor-recovery-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ::setenv("BEATPATH_DATA_DIR", folder_.c_str(), 1);
-    bp::Log::SetQuiet(true);
-    LevelEditor::ResetMyData();
     LevelEditor::currentSave = "1";
     LevelEditor::levelName = "Before The Crash";
     ASSERT_TRUE(LevelEditor::SaveLevel());
     LevelEditor::ResetMyData();
-  }
-  void TearDown() override {
-    LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "-1";
-    bp::Log::SetQuiet(false);
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(folder_);
   }
 
   // Where the slot button, the hub's editor button and the cells are on the
@@ -93,7 +81,8 @@ class EditorRecovery : public ::testing::Test {
     LevelEditor::ResetMyData();
     return out.str();
   }
-  fs::path folder_;
+  testing::DataFolder data_{"bp-editor-recovery"};
+  const fs::path& folder_ = data_.path();
 };
 
 TEST_F(EditorRecovery, AKilledEditorsEditsAreOfferedBackAndRestoreTheSameGrid) {
