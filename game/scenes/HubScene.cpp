@@ -49,7 +49,7 @@ void BuildHub() {
   const Entry entries[] = {
       {"Settings Button", "Level Settings", scene::kLevelSettings},
       {"Flat Editor Button", "2D Editor", scene::kFlatEditor},
-      {"Path Editor Button", "Path Editor", HubManager::kPathEditor},
+      {"Path Editor Button", "Path Editor", scene::kPathEditor},
       {"Camera Button", "Camera Animator", scene::kCameraAnimatorHub},
   };
   for (size_t i = 0; i < std::size(entries); ++i) {

@@ -144,7 +144,7 @@ void BuildLevelSettings() {
   });
   settings->deleteButton = remove->gameObject();
 
-  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1100, 420));
+  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1560, 860));
   question->GetComponent<bp::Image>()->color = bp::Color{0.10f, 0.03f, 0.05f, 0.96f};
   ui::Label("Question", question, "Delete this level and its save slot?", 50, At(0, 80, 1000, 160), true);
   ui::Button("Confirm Delete Button", question, "Delete", At(-230, -110, 380, 110), [ref] {

@@ -106,6 +106,7 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   auto* playtester = music->AddComponent<Playtester>();
   playtester->musicSource = source;
   playtester->usePlaytestStart = scene.usePlaytestStart;
+  playtester->portalSpeeds = {kSpeedSlow, kSpeedNormal, kSpeedFast};
   if (rig.camera) playtester->boomArm = rig.camera->transform()->parent()->gameObject();
 
   auto* generator = world.CreateGameObject("World Generator")->AddComponent<WorldGeneratorEditor>();

@@ -59,7 +59,7 @@ Level Named(const char* name) {
   level.name = name;
   level.author = "Maker";
   level.startingColor = IntArray{27, 52, 90};
-  level.levelData = IntArray{0, 20, 0, 0, 0};
+  level.levelData = IntArray{+EditorItem::Block, 20, 0, 0, 0};
   level.pathData = IntArray{};
   level.cameraData = IntArray{};
   return level;
@@ -297,7 +297,7 @@ TEST_F(EditorScreens, HubSavesIntoTheSlotAndHelpTogglesBack) {
 }
 
 TEST_F(EditorScreens, HubPlayTestStartsAtTheLevelsStart) {
-  LevelEditor::playtestStart = {.distance = 300, .shape = 2, .returnScene = "2D Editor"};
+  LevelEditor::playtestStart = {.distance = 300, .shape = 2, .returnScene = scene::kFlatEditor};
   Open(scene::kHub);
   d.Click("Play Test Button");
   d.Frames(2);
@@ -322,7 +322,8 @@ TEST_F(EditorScreens, ThePlayTestsSongStartsAtTheStartTime) {
 TEST_F(EditorScreens, APlayTestFromTheFlatEditorStartsThereAndQuitsBackToIt) {
   bool returned = false;
   bp::SceneManager::Register("Return Test Screen", [&returned] { returned = true; });
-  LevelEditor::levelData = ArrayToGrid(IntArray{28, 100, 0, 0, 0, 1, 400, 0, 0, 0}, 5);
+  LevelEditor::levelData =
+      ArrayToGrid(IntArray{+EditorItem::SpeedNormal, 100, 0, 0, 0, +EditorItem::Spike, 400, 0, 0, 0}, 5);
   LevelEditor::playtestStart = {.distance = 200, .shape = 1, .mini = true, .upsideDown = false, .speed = 12.9f,
                                 .returnScene = "Return Test Screen"};
   Open(scene::kPlaytester);
