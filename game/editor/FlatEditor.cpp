@@ -297,14 +297,12 @@ bool FlatEditor::Redo() { return edits_.Redo(); }
 
 void FlatEditor::ClearLayer() { edits_.ClearLayer(currentZ); }
 
-void FlatEditor::Inserted(const FlatItemValues& item, size_t position) {
-  LiveCell& cell = MutableLive(item.z, item.x);
-  const auto at = cell.begin() + static_cast<std::ptrdiff_t>(std::min(position, cell.size()));
-  // The live cell keeps the grid's positions even for a kind this build cannot show.
-  if (item.index < 0 || item.index >= static_cast<int32_t>(items.size()) || !items[static_cast<size_t>(item.index)]) {
-    cell.insert(at, nullptr);
-    return;
-  }
+// Live objects are made when their column is first shown: a level of
+// thousands of objects opens with only the window's objects made, and a
+// hidden column costs nothing until the view reaches it.
+bp::GameObject* FlatEditor::MakeLive(const FlatItemValues& item) {
+  if (item.index < 0 || item.index >= static_cast<int32_t>(items.size()) || !items[static_cast<size_t>(item.index)])
+    return nullptr;  // a kind this build cannot show keeps its place in the cell, unseen
   bp::GameObject* go = bp::Instantiate(items[static_cast<size_t>(item.index)],
                                        {static_cast<float>(item.x), static_cast<float>(item.y), 0},
                                        FlatItem::Pose(static_cast<float>(item.angle)));
@@ -313,8 +311,15 @@ void FlatEditor::Inserted(const FlatItemValues& item, size_t position) {
   if (IsColorChanger(item.index))
     if (auto* changer = go->GetComponent<ColorChangerEditor>())
       changer->myColor = ColorChangerEditor::GetColorAtValues(static_cast<float>(item.y), static_cast<float>(item.angle));
-  go->SetActive(item.z == currentZ && item.x >= LeftRenderBound() && item.x <= RightRenderBound());
-  cell.insert(at, go);
+  return go;
+}
+
+bool FlatEditor::InWindow(int z, int x) const { return z == currentZ && x >= shownLeft_ && x <= shownRight_; }
+
+void FlatEditor::Inserted(const FlatItemValues& item, size_t position) {
+  LiveCell& cell = MutableLive(item.z, item.x);
+  const auto at = cell.begin() + static_cast<std::ptrdiff_t>(std::min(position, cell.size()));
+  cell.insert(at, InWindow(item.z, item.x) ? MakeLive(item) : nullptr);
 }
 
 void FlatEditor::Erased(int z, int x, size_t position) {
@@ -343,8 +348,12 @@ int FlatEditor::RightRenderBound() const {
 
 void FlatEditor::SetColumnShown(int x, bool shown) {
   if (!FlatGrid::HoldsColumn(x)) return;
-  for (const auto& go : LiveAt(currentZ, x))
-    if (go) go->SetActive(shown);
+  LiveCell& cell = MutableLive(currentZ, x);
+  const FlatGrid::Cell& values = grid_.At(currentZ, x);
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (!cell[i] && shown && i < values.size()) cell[i] = MakeLive(values[i]);
+    if (cell[i]) cell[i]->SetActive(shown);
+  }
 }
 
 void FlatEditor::SetColumnsShown(int from, int to, bool shown) {

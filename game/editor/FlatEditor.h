@@ -40,6 +40,8 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   BP_COMPONENT(FlatEditor)
 
  public:
+  // A cell's live objects, in the order of its grid values; an entry is empty
+  // until its column is first shown.
   using LiveCell = std::vector<bp::Ref<bp::GameObject>>;
 
   FlatEditor();
@@ -141,6 +143,8 @@ class FlatEditor : public bp::Behaviour, public FlatGridListener {
   LiveCell& MutableLive(int z, int x) {
     return live_[static_cast<size_t>(z - FlatGrid::kMinZ)][static_cast<size_t>(x)];
   }
+  bp::GameObject* MakeLive(const FlatItemValues& item);
+  bool InWindow(int z, int x) const;
   void SetColumnShown(int x, bool shown);
   void SetColumnsShown(int from, int to, bool shown);
   void Place();

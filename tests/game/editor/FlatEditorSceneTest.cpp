@@ -216,12 +216,18 @@ TEST_F(FlatEditorScene, OnlyTheCurrentLayerInTheWindowIsShownAndAJumpTouchesNoCo
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 5; ++c) grid.at(r, c) = rows[r][c];
   Open(grid);
-  const auto shown = [&](int z, int x) { return editor->LiveAt(z, x).at(0)->activeSelf(); };
+  // An object is made when its column is first shown; one never shown has no object yet.
+  const auto shown = [&](int z, int x) {
+    const auto& live = editor->LiveAt(z, x);
+    EXPECT_EQ(live.size(), 1u);
+    return !live.empty() && live[0] && live[0]->activeInHierarchy();
+  };
   EXPECT_EQ(editor->LeftRenderBound(), 0);
   EXPECT_TRUE(shown(0, 5));
   EXPECT_FALSE(shown(0, 60));
   EXPECT_FALSE(shown(2, 5));  // another layer
   EXPECT_FALSE(shown(0, 1999));
+  EXPECT_FALSE(editor->LiveAt(0, 1999)[0]);  // not made until the view comes near
 
   // The slider jumps the camera to the far end in one move.
   auto* slider = EditorRig::FindActive("World Slider")->GetComponent<bp::Slider>();
