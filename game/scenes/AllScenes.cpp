@@ -14,6 +14,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
+#include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/FlatEditorScene.h"
@@ -60,6 +61,8 @@ void RegisterAllScenes() {
   // The level maker's road: slots, settings, hub and play-test, and the flat editor.
   RegisterEditorScenes();
   RegisterFlatEditorScene();
+  // The camera recorder, reached from the hub.
+  RegisterCameraAnimatorScenes();
 }
 
 void RegisterDeveloperScenes() {
