@@ -17,6 +17,7 @@
 #include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
+#include "game/scenes/FlatEditorScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/OnlineScenes.h"
 #include "game/scenes/SandboxScene.h"
@@ -58,8 +59,9 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
-  // The level maker's road: slots, settings, hub and play-test.
+  // The level maker's road: slots, settings, hub and play-test, and the flat editor.
   RegisterEditorScenes();
+  RegisterFlatEditorScene();
   // The camera recorder, reached from the hub.
   RegisterCameraAnimatorScenes();
   // The level exchange: publishing, browsing and downloading.
