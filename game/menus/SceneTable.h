@@ -24,6 +24,7 @@ class SceneTable {
   static constexpr const char* kLevelSettings = "Level Settings";
   static constexpr const char* kHub = "HUB";
   static constexpr const char* kFlatEditor = "2D Editor";
+  static constexpr const char* kPathEditor = "Path Editor";
   static constexpr const char* kCameraAnimatorHub = "Camera Animator Hub";
   static constexpr const char* kCameraAnimator = "Camera Animator";
   static constexpr const char* kPlaytester = "Playtester";

@@ -56,10 +56,7 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
 
   const PathPose pose = PathPoseAt(follower, d);
   bp::GameObject* go = bp::Instantiate(templates[static_cast<size_t>(index)].get(), pose.point, pose.rotation);
-  bp::Transform* t = go->transform();
-  t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
-  t->SetPosition(t->position() + t->up() * y + t->right() * z);
-  t->Rotate(Vector3::right(), -a, bp::Space::Self);
+  PoseRowObject(go->transform(), pose, d, y, z, a);
 
   if (index == indices.pad) {
     if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
@@ -69,10 +66,22 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
     SetUpColorChanger(go, d, y, a, editorColours);
   }
 
-  // A tiny lift by distance keeps overlapping faces from flickering.
-  t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
   if (auto* item = go->GetComponent<ItemScript>()) item->xPos = d;
   return go;
+}
+
+void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, float up, float right,
+                               float angle) {
+  t->SetPositionAndRotation(pose.point, pose.rotation);
+  t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
+  t->SetPosition(t->position() + t->up() * up + t->right() * right);
+  t->Rotate(Vector3::right(), -angle, bp::Space::Self);
+  // A tiny lift by distance keeps overlapping faces from flickering.
+  t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
+}
+
+void RowSpawner::SetUpEditorColorChanger(bp::GameObject* go, float d, float up, float angle) {
+  SetUpColorChanger(go, d, up, angle, true);
 }
 
 int RowSpawner::SpawnDue(const Grid& grid, int& arrayIndex, float renderDistance,

@@ -16,6 +16,7 @@
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/PathEditorScene.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/ShowcaseScene.h"
 
@@ -55,6 +56,7 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
+  RegisterPathEditorScene();
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();
