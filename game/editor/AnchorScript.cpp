@@ -1,7 +1,9 @@
 #include "game/editor/AnchorScript.h"
 
 #include "engine/core/Transform.h"
+#include "engine/path/PathCreator.h"
 #include "engine/core/World.h"
+#include "game/runtime/PathSetterEditor.h"
 
 namespace beatpath {
 
@@ -12,9 +14,10 @@ PathAnchor AnchorScript::AsPathAnchor() const { return {transform()->position(),
 AnchorList EditorDataToPathData(const Grid& inData, const bp::GameObject* anchor) {
   AnchorList list;
   if (!anchor) return list;
-  for (const PathAnchor& a : PathAnchorsFromGrid(inData)) {
+  // The rows the play-test would use: unsound ones are skipped and logged.
+  for (const PathSetterEditor::Anchor& a : PathSetterEditor::AnchorsOfGrid(inData)) {
     bp::GameObject* go = bp::Instantiate(anchor, a.position, bp::Quaternion::identity());
-    if (auto* script = go->GetComponent<AnchorScript>()) script->angle = a.angle;
+    if (auto* script = go->GetComponent<AnchorScript>()) script->angle = static_cast<int32_t>(a.angle);
     list.emplace_back(go);
   }
   return list;
@@ -32,5 +35,20 @@ std::vector<PathAnchor> AnchorsOf(const AnchorList& anchors) {
 }
 
 Grid PathDataToEditorData(const AnchorList& anchors) { return PathGridFromAnchors(AnchorsOf(anchors)); }
+
+}  // namespace beatpath
+
+namespace beatpath {
+
+bool SetSplineFromAnchors(bp::PathCreator& spline, const std::vector<PathAnchor>& anchors) {
+  std::vector<PathSetterEditor::Anchor> points;
+  points.reserve(anchors.size());
+  for (const PathAnchor& a : anchors) points.push_back({a.position, static_cast<float>(a.angle)});
+  std::optional<bp::BezierPath> built = PathSetterEditor::BuildSpline(points);
+  if (!built) return false;
+  // Built apart and handed over whole: the sampled path is rebuilt once.
+  spline.SetBezierPath(*built);
+  return true;
+}
 
 }  // namespace beatpath

@@ -21,7 +21,6 @@
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
 #include "game/runtime/PathFollower.h"
-#include "game/runtime/PathSplineBuild.h"
 
 namespace beatpath {
 
@@ -49,15 +48,20 @@ void LevelPathEditor::Start() {
   if (!cam) cam = world.FindObjectOfType<bp::Camera>();
   if (!splinePath) splinePath = world.FindObjectOfType<bp::PathCreator>();
   viewer_ = world.FindObjectOfType<PathWorldViewer>();
-  const Grid& grid = LevelEditor::pathData;
-  if (grid.rows >= kFewestPathAnchors && grid.columns >= kPathGridColumns) {
-    for (const bp::Ref<bp::GameObject>& go : anchorObjects)
-      if (go) bp::DestroyImmediate(go.get());
-    anchorObjects = EditorDataToPathData(grid, anchor.get());
-    for (const bp::Ref<bp::GameObject>& go : anchorObjects) Paint(go.get(), normalColor);
-  } else if (grid.rows == 1) {
-    bp::Log::Write("The level's path has one anchor; a path needs two, the default path is shown");
+  if (LevelEditor::pathData.rows > 0) {
+    AnchorList loaded = EditorDataToPathData(LevelEditor::pathData, anchor.get());
+    if (loaded.size() >= 2) {
+      for (const bp::Ref<bp::GameObject>& go : anchorObjects)
+        if (go) bp::DestroyImmediate(go.get());
+      anchorObjects = std::move(loaded);
+    } else {
+      // A path needs two anchors: the scene's default path is shown instead.
+      for (const bp::Ref<bp::GameObject>& go : loaded)
+        if (go) bp::DestroyImmediate(go.get());
+      bp::Log::Write("The level's path has fewer than two usable anchors; the default path is shown");
+    }
   }
+  for (const bp::Ref<bp::GameObject>& go : anchorObjects) Paint(go.get(), normalColor);
   if (toggleImage) toggleImage->sprite = pathIs3d ? onSprite : offSprite;
   if (arrow) arrow->SetActive(false);
   UpdatePath();
@@ -65,7 +69,7 @@ void LevelPathEditor::Start() {
 
 void LevelPathEditor::UpdatePath() {
   if (!splinePath) return;
-  SetLevelSpline(*splinePath, AnchorsOf(anchorObjects));
+  SetSplineFromAnchors(*splinePath, AnchorsOf(anchorObjects));
   if (viewer_) viewer_->UpdatePath();
 }
 

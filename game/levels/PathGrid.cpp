@@ -18,17 +18,6 @@ Grid PathGridFromAnchors(std::span<const PathAnchor> anchors) {
   return grid;
 }
 
-std::vector<PathAnchor> PathAnchorsFromGrid(const Grid& grid) {
-  std::vector<PathAnchor> anchors;
-  if (grid.columns < kPathGridColumns) return anchors;
-  anchors.reserve(static_cast<size_t>(grid.rows));
-  for (int i = 0; i < grid.rows; ++i)
-    anchors.push_back({{static_cast<float>(grid.at(i, 0)) / kHundred, static_cast<float>(grid.at(i, 1)) / kHundred,
-                        static_cast<float>(grid.at(i, 2)) / kHundred},
-                       grid.at(i, 3)});
-  return anchors;
-}
-
 float SnapToHundredths(float value) { return bp::Mathf::RoundHalfEven(value * kHundred) / kHundred; }
 
 bp::Vector3 SnapToHundredths(bp::Vector3 p) {

@@ -1,6 +1,7 @@
-// The path grid as anchors: one row per anchor in path order, holding the
-// position in hundredths of a unit (x, y, z x 100, halves to even) and the
-// normal angle in degrees.
+// The path editor's anchors as path grid rows: one row per anchor in path
+// order, holding the position in hundredths of a unit (x, y, z x 100, halves
+// to even) and the normal angle in degrees. (Rows become anchors through
+// PathSetterEditor::AnchorsOfGrid, which the play-test shares.)
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,6 @@ struct PathAnchor {
 
 // Anchors -> grid of (count) x 4 rows in order.
 Grid PathGridFromAnchors(std::span<const PathAnchor> anchors);
-// Grid rows -> anchors at (c0 / 100, c1 / 100, c2 / 100) with angle c3. A
-// grid of fewer than 4 columns gives no anchors.
-std::vector<PathAnchor> PathAnchorsFromGrid(const Grid& grid);
 
 // The editor's raster: each coordinate rounded to the nearest 0.01 (halves
 // of a hundredth to even).

@@ -48,6 +48,11 @@ std::string PauseMenuManager::NextSceneAfter(std::string_view activeScene, bool 
   return "Menu";
 }
 
+std::string PauseMenuManager::FadeTarget() const {
+  const std::string& chosen = inPracticeMode ? practiceFadeTarget : fadeTarget;
+  return chosen.empty() ? NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode) : chosen;
+}
+
 void PauseMenuManager::RemapReferences(const bp::RefRemapper& map) {
   map(practiceButtonText);
   map(pathToggle);
@@ -93,7 +98,7 @@ void PauseMenuManager::RunFade() {
 
   bp::Time::SetTimeScale(1.0f);
   DestroyAllCheckpoints();
-  const std::string next = NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode);
+  const std::string next = FadeTarget();
   if (bp::SceneManager::Exists(next)) {
     bp::SceneManager::LoadScene(next);
   } else {
@@ -162,7 +167,7 @@ void PauseMenuManager::QuitToMenu() {
   } else {
     bp::Log::Write("PauseMenuManager: no black-out square; leaving at once");
     bp::Time::SetTimeScale(1.0f);
-    bp::SceneManager::LoadScene(NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode));
+    bp::SceneManager::LoadScene(FadeTarget());
     inPracticeMode = false;
   }
 }
@@ -171,7 +176,7 @@ void PauseMenuManager::QuitToHub() {
   DestroyAllCheckpoints();
   inPracticeMode = false;
   bp::Time::SetTimeScale(1.0f);
-  bp::SceneManager::LoadScene("HUB");
+  bp::SceneManager::LoadScene(hubScene.empty() ? std::string("HUB") : hubScene);
 }
 
 // ------------------------------------------------------------ practice mode

@@ -15,6 +15,7 @@
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/CoreDemoScene.h"
+#include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PathEditorScene.h"
 #include "game/scenes/SandboxScene.h"
@@ -56,6 +57,8 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
+  // The level maker's road: slots, settings, hub, play-test and the path editor.
+  RegisterEditorScenes();
   RegisterPathEditorScene();
   RegisterSandboxScene();
   RegisterShowcaseScene();

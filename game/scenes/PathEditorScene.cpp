@@ -26,7 +26,7 @@
 #include "game/content/ContentLayers.h"
 #include "game/content/Palette.h"
 #include "game/editor/AnchorScript.h"
-#include "game/editor/HelpButton.h"
+#include "game/editor/HubManager.h"
 #include "game/editor/LevelPathEditor.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"

@@ -127,15 +127,17 @@ TEST(PathCamera, FlyingKeysOnlyWithTheRightButton) {
 
 TEST(PathCamera, ScrollMovesAlongTheViewAtTheSpeedLastUsed) {
   CameraWorld w;
+  // Before any drag the camera still looks the way the scene turned it.
+  const Vector3 view = w.camera->transform()->forward();
   Vector3 start = w.position();
   w.Scroll(1);
   w.Frame();
   // 50 view directions x 20 units/s x 0.1 s.
-  ExpectNear(w.position() - start, {0, 0, 100});
+  ExpectNear(w.position() - start, view * 100);
   start = w.position();
   w.Scroll(-2);
   w.Frame();
-  ExpectNear(w.position() - start, {0, 0, -100});
+  ExpectNear(w.position() - start, view * -100);
 
   // Flying fast once keeps the wheel fast until the button is held without Shift.
   w.RightButton(true);

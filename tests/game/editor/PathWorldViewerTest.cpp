@@ -155,9 +155,9 @@ TEST(PathWorldViewer, FullModeMovesItsObjectsWhenThePathChanges) {
 }
 
 TEST(PathWorldViewer, SwitchingModesRemakesOrClears) {
-  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 20, 0, 0, 0}}));
+  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 12, 0, 0, 0}}));
   w.dropdown->SetValue(PathWorldViewer::kSection);
-  EXPECT_EQ(w.children(), 3);
+  EXPECT_EQ(w.children(), 3);  // two objects and the marker
   w.dropdown->SetValue(PathWorldViewer::kFull);
   EXPECT_EQ(w.children(), 2);
   EXPECT_EQ(w.viewer->items.size(), 2u);
@@ -196,7 +196,7 @@ TEST(PathWorldViewer, ArrowsStopAtTheEndsAndSliderSetsThePosition) {
   bp::Input::QueueEvent(bp::InputScript::KeyUp(bp::Key::Left));
   bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::Right));
   bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::LeftShift));
-  w.engine.RunFrame(5.0f);
+  for (int i = 0; i < 10; ++i) w.engine.RunFrame(0.1f);
   EXPECT_FLOAT_EQ(w.viewer->playerPos, 80.0f);
   bp::Input::QueueEvent(bp::InputScript::KeyUp(bp::Key::Right));
   w.engine.RunFrame(0.1f);

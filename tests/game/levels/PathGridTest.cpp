@@ -30,20 +30,14 @@ TEST(PathGrid, AnchorsBecomeRowsOfHundredths) {
   }
 }
 
-TEST(PathGrid, RowsKeepAnchorOrderBothWays) {
+TEST(PathGrid, RowsKeepAnchorOrder) {
   const std::vector<PathAnchor> anchors = {{{0, 0, 0}, 0}, {{10.5f, 2, 3}, 90}, {{-4, 0, 20.25f}, 350}};
   const Grid grid = PathGridFromAnchors(anchors);
   ASSERT_EQ(grid.rows, 3);
   EXPECT_EQ(grid.at(1, 0), 1050);
   EXPECT_EQ(grid.at(2, 2), 2025);
   EXPECT_EQ(grid.at(2, 3), 350);
-  EXPECT_EQ(PathAnchorsFromGrid(grid), anchors);
-}
-
-TEST(PathGrid, GridsWithoutPathColumnsGiveNoAnchors) {
-  EXPECT_TRUE(PathAnchorsFromGrid(Grid{}).empty());
-  EXPECT_TRUE(PathAnchorsFromGrid(Grid(3, 2)).empty());
-  EXPECT_TRUE(PathAnchorsFromGrid(Grid(0, 4)).empty());
+  EXPECT_EQ(grid.at(0, 0), 0);
   EXPECT_EQ(PathGridFromAnchors({}).columns, kPathGridColumns);
 }
 

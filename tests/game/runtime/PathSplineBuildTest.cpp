@@ -1,5 +1,6 @@
-// The level spline from anchors: the 2000-unit tail, the normal angles, too
-// few anchors, and the play-test's build straight from the path grid.
+// The level spline from anchors, shared by the play-test and the path
+// editor: the 2000-unit tail, the normal angles, too few anchors, and the
+// build straight from the workspace's path grid.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,11 @@
 #include "engine/path/BezierPath.h"
 #include "engine/path/PathCreator.h"
 #include "game/levels/LevelEditor.h"
-#include "game/runtime/PathSplineBuild.h"
+#include "game/runtime/PathSetterEditor.h"
 
 using namespace beatpath;
 using bp::Vector3;
+using Anchor = PathSetterEditor::Anchor;
 
 namespace {
 void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
@@ -30,7 +32,7 @@ struct WorkspaceGuard {
 TEST(PathSplineBuild, TailContinuesTheLastDirectionFor2000Units) {
   struct Case {
     const char* name;
-    std::vector<PathAnchor> anchors;
+    std::vector<Anchor> anchors;
     Vector3 tail;
   };
   const Case cases[] = {
@@ -42,42 +44,37 @@ TEST(PathSplineBuild, TailContinuesTheLastDirectionFor2000Units) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Vector3> points = SplinePointsWithTail(c.anchors);
-    ASSERT_EQ(points.size(), c.anchors.size() + 1);
-    for (size_t i = 0; i < c.anchors.size(); ++i) EXPECT_EQ(points[i], c.anchors[i].position);
-    ExpectNear(points.back(), c.tail, 0.01f);
+    const std::optional<bp::BezierPath> spline = PathSetterEditor::BuildSpline(c.anchors);
+    ASSERT_TRUE(spline);
+    ASSERT_EQ(spline->NumAnchorPoints(), static_cast<int>(c.anchors.size()) + 1);
+    for (size_t i = 0; i < c.anchors.size(); ++i) EXPECT_EQ(spline->GetAnchor(static_cast<int>(i)), c.anchors[i].position);
+    ExpectNear(spline->GetAnchor(static_cast<int>(c.anchors.size())), c.tail, 0.01f);
   }
 }
 
-TEST(PathSplineBuild, SplineRunsThroughAnchorsWithTheirAngles) {
-  const std::vector<PathAnchor> anchors = {{{0, 0, 0}, 0}, {{20, 0, 5}, 90}, {{40, 4, 0}, 350}};
-  const bp::BezierPath spline = BuildLevelSpline(anchors);
-  ASSERT_EQ(spline.NumAnchorPoints(), 4);
-  EXPECT_EQ(spline.controlMode(), bp::ControlMode::Automatic);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(spline.GetAnchor(i), anchors[static_cast<size_t>(i)].position);
-    EXPECT_FLOAT_EQ(spline.GetAnchorNormalAngle(i), static_cast<float>(anchors[static_cast<size_t>(i)].angle));
-  }
-  EXPECT_FLOAT_EQ(spline.GetAnchorNormalAngle(3), 0.0f);  // the tail point
+TEST(PathSplineBuild, SplineCarriesTheAnchorsAngles) {
+  const std::vector<Anchor> anchors = {{{0, 0, 0}, 0}, {{20, 0, 5}, 90}, {{40, 4, 0}, 350}};
+  const std::optional<bp::BezierPath> spline = PathSetterEditor::BuildSpline(anchors);
+  ASSERT_TRUE(spline);
+  EXPECT_EQ(spline->controlMode(), bp::ControlMode::Automatic);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(i), anchors[static_cast<size_t>(i)].angle);
+  EXPECT_FLOAT_EQ(spline->GetAnchorNormalAngle(3), 0.0f);  // the tail point
 }
 
-TEST(PathSplineBuild, TwoAnchorsOnOnePointMakeAPathWithoutError) {
+TEST(PathSplineBuild, TwoAnchorsOnOnePointAtTheEndMakeAPath) {
   bp::Engine engine;
   auto* path = engine.world().CreateGameObject("Path")->AddComponent<bp::PathCreator>();
-  const std::vector<PathAnchor> anchors = {{{0, 0, 0}, 0}, {{10, 0, 0}, 0}, {{10, 0, 0}, 0}};
-  ASSERT_TRUE(SetLevelSpline(*path, anchors));
+  const std::vector<Anchor> anchors = {{{0, 0, 0}, 0}, {{10, 0, 0}, 0}, {{10, 0, 0}, 0}};
+  const std::optional<bp::BezierPath> spline = PathSetterEditor::BuildSpline(anchors);
+  ASSERT_TRUE(spline);
+  path->SetBezierPath(*spline);
   EXPECT_NEAR(path->path().length(), 10.0f, 0.05f);
 }
 
-TEST(PathSplineBuild, FewerThanTwoAnchorsLeaveTheSpline) {
-  bp::Engine engine;
-  auto* path = engine.world().CreateGameObject("Path")->AddComponent<bp::PathCreator>();
-  path->SetBezierPath(bp::BezierPath({{0, 0, 0}, {0, 0, 30}}));
-  const uint64_t before = path->bezierPath().version();
-  EXPECT_FALSE(SetLevelSpline(*path, std::vector<PathAnchor>{}));
-  EXPECT_FALSE(SetLevelSpline(*path, std::vector<PathAnchor>{{{5, 0, 0}, 0}}));
-  EXPECT_EQ(path->bezierPath().version(), before);
-  EXPECT_EQ(path->bezierPath().GetAnchor(1), (Vector3{0, 0, 30}));
+TEST(PathSplineBuild, FewerThanTwoAnchorsMakeNoSpline) {
+  EXPECT_FALSE(PathSetterEditor::BuildSpline(std::vector<Anchor>{}));
+  EXPECT_FALSE(PathSetterEditor::BuildSpline(std::vector<Anchor>{{{5, 0, 0}, 0}}));
 }
 
 TEST(PathSplineBuild, PlayTestBuildsTheSceneSplineFromThePathGrid) {
@@ -99,13 +96,13 @@ TEST(PathSplineBuild, PlayTestBuildsTheSceneSplineFromThePathGrid) {
     path->SetBezierPath(bp::BezierPath({{0, 0, 0}, {0, 0, 30}}));
     auto* setter = engine.world().CreateGameObject("Path Setter")->AddComponent<PathSetterEditor>();
     LevelEditor::pathData = c.grid;
-    setter->UpdatePath();
-    EXPECT_EQ(setter->splinePath.get(), path);
+    EXPECT_EQ(setter->UpdatePath(), c.anchorsAfter == 4);
     ASSERT_EQ(path->bezierPath().NumAnchorPoints(), c.anchorsAfter);
     if (c.anchorsAfter == 4) {
       EXPECT_EQ(path->bezierPath().GetAnchor(1), (Vector3{10, 2, 0}));
       EXPECT_FLOAT_EQ(path->bezierPath().GetAnchorNormalAngle(1), 30.0f);
-      ExpectNear(path->bezierPath().GetAnchor(3), Vector3{20, 0, 5} + Vector3{10, -2, 5}.normalized() * 2000.0f, 0.01f);
+      ExpectNear(path->bezierPath().GetAnchor(3), Vector3{20, 0, 5} + Vector3{10, -2, 5}.normalized() * 2000.0f,
+                 0.01f);
     }
   }
 }
