@@ -77,12 +77,13 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
 
 void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, float up, float right,
                                float angle) {
-  t->SetPositionAndRotation(pose.point, pose.rotation);
-  t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
-  t->SetPosition(t->position() + t->up() * up + t->right() * right);
-  t->Rotate(Vector3::right(), -angle, bp::Space::Self);
+  // Worked out in full and written once: the preview re-poses thousands of
+  // objects per path change, and each write walks the object's children.
+  const bp::Quaternion turned = pose.rotation * bp::Quaternion::Euler(0, 0, 90);
+  Vector3 at = pose.point + (turned * Vector3::up()) * up + (turned * Vector3::right()) * right;
   // A tiny lift by distance keeps overlapping faces from flickering.
-  t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
+  at += Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f);
+  t->SetPositionAndRotation(at, turned * bp::Quaternion::AngleAxis(-angle, Vector3::right()));
 }
 
 void RowSpawner::SetUpEditorColorChanger(bp::GameObject* go, float d, float up, float angle) {

@@ -45,6 +45,7 @@ namespace {
 // A new level's path: a gentle bend away from the camera.
 constexpr Vector3 kDefaultAnchors[] = {{0, 0, 0}, {0, 0, 20}, {8, 0, 40}, {0, 0, 60}};
 constexpr Vector3 kCameraStart{0, 14, -30};
+constexpr float kEditorVertexSpacing = 0.5f;
 
 // ------------------------------------------------------------ the world
 
@@ -228,6 +229,10 @@ void BuildPathEditor() {
 
   GameObject* pathObject = world.CreateGameObject("Path");
   auto* spline = pathObject->AddComponent<bp::PathCreator>();
+  // Samples half a unit apart: the curve and the preview look the same as at
+  // the running level's spacing, and a drag re-samples a long path five
+  // times faster, so the preview keeps up with the pointer.
+  spline->vertexSpacing = kEditorVertexSpacing;
   auto* line = pathObject->AddComponent<bp::LineRenderer>();
   line->sharedMaterial = Palette::Glow("Path Line", Color{0.4f, 0.9f, 1.0f, 1});
   line->startWidth = line->endWidth = 0.35f;
