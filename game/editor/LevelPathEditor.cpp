@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/path/PathCreator.h"
@@ -20,6 +21,7 @@
 #include "game/editor/PathEditRules.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
+#include "game/levels/SaveSelect.h"
 #include "game/runtime/PathFollower.h"
 
 namespace beatpath {
@@ -65,10 +67,20 @@ void LevelPathEditor::Start() {
   if (toggleImage) toggleImage->sprite = pathIs3d ? onSprite : offSprite;
   if (arrow) arrow->SetActive(false);
   UpdatePath();
+  const std::string slot = LevelEditor::currentSave;
+  if (!SaveSelect::GetPath(slot).empty() && slot != "-1")
+    recovery_.writer = std::make_unique<RecoveryWriter>(slot, [this] { return Snapshot(); });
+}
+
+Level LevelPathEditor::Snapshot() const {
+  Level level = LevelEditor::ExportToLevelObject();
+  level.pathData = GridToArray(PathDataToEditorData(anchorObjects));
+  return level;
 }
 
 void LevelPathEditor::UpdatePath() {
   if (!splinePath) return;
+  ++revision_;
   SetSplineFromAnchors(*splinePath, AnchorsOf(anchorObjects));
   if (viewer_) viewer_->UpdatePath();
 }
@@ -76,6 +88,8 @@ void LevelPathEditor::UpdatePath() {
 void LevelPathEditor::SaveAndQuit() {
   EndPress();
   LevelEditor::pathData = PathDataToEditorData(anchorObjects);
+  // The workspace holds the edits now; the hub's save writes the slot.
+  if (recovery_.writer) recovery_.writer->Discard();
   bp::SceneManager::LoadScene(kReturnScene);
 }
 
@@ -111,6 +125,8 @@ void LevelPathEditor::UpdateUI() {
 // ------------------------------------------------------------ the frame
 
 void LevelPathEditor::Update() {
+  // Real time, so the file is written on schedule whatever the time scale.
+  if (recovery_.writer) recovery_.writer->Tick(bp::Time::unscaledDeltaTime(), revision_);
   if (helpMenu && helpMenu->activeSelf()) return;
   mousePos = Vector3(Input::mousePosition());
   UpdateUI();

@@ -3,8 +3,10 @@
 // the free camera flies on the right button. Flat mode keeps anchors on the
 // ground (y = 0); 3D mode moves them at their screen depth and lets Q/E
 // raise and Z/C twist them. Every change rebuilds the spline and the
-// preview at once, and can be undone and redone. Quitting writes the path
-// grid to the workspace and returns to the hub.
+// preview at once, and can be undone and redone. While it is open the
+// workspace with its anchors goes into the slot's recovery file every 30 s
+// after a change. Quitting writes the path grid to the workspace and returns
+// to the hub.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "engine/math/Math.h"
 #include "game/editor/AnchorScript.h"
 #include "game/editor/PathEditHistory.h"
+#include "game/levels/RecoveryFile.h"
 
 namespace bp {
 class Camera;
@@ -107,7 +110,23 @@ class LevelPathEditor : public bp::Behaviour {
   // The press that started a click or drag ended: its changes are one step.
   void EndPress();
 
+  // The workspace with this editor's anchors in it (what the recovery file holds).
+  Level Snapshot() const;
+
   PathEditHistory history_;
+  // Counts the anchor changes, so the recovery file is written only after one.
+  uint64_t revision_ = 0;
+  // A copy of the editor starts without a writer: it writes for its own visit.
+  struct RecoveryHolder {
+    std::unique_ptr<RecoveryWriter> writer;
+    RecoveryHolder() = default;
+    RecoveryHolder(const RecoveryHolder&) {}
+    RecoveryHolder& operator=(const RecoveryHolder&) {
+      writer.reset();
+      return *this;
+    }
+  };
+  RecoveryHolder recovery_;
   std::optional<std::vector<PathAnchor>> pressStart_;
   PathWorldViewer* viewer_ = nullptr;
 };

@@ -183,8 +183,10 @@ void PortalScript::Update() {
   }
   if (portalFunction != PortalFunction::Speed) return;
 
+  // The distance first: the search by tag walks the scene, and every portal ahead asks each frame.
+  if (!(myDist < PathFollower::distanceTravelled)) return;
   bp::GameObject* avatar = bp::World::Current().FindWithTag("Player");
-  if (!avatar || !(myDist < PathFollower::distanceTravelled)) return;
+  if (!avatar) return;
 
   activated = true;
   PathFollower* follower = nullptr;

@@ -16,6 +16,7 @@
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
+#include "game/scenes/FlatEditorScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PathEditorScene.h"
 #include "game/scenes/SandboxScene.h"
@@ -57,8 +58,9 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
-  // The level maker's road: slots, settings, hub, play-test and the path editor.
+  // The level maker's road: slots, settings, hub, play-test and the two editors.
   RegisterEditorScenes();
+  RegisterFlatEditorScene();
   RegisterPathEditorScene();
   RegisterSandboxScene();
   RegisterShowcaseScene();

@@ -29,23 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DataFolder {
- public:
-  DataFolder() : path_(fs::temp_directory_path() / ("bp-path-editor-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    ::setenv("BEATPATH_DATA_DIR", path_.c_str(), 1);
-  }
-  ~DataFolder() {
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // beatpath-level to-json of a slot file.
 std::string SlotAsJson(const fs::path& slot, const fs::path& folder) {
   const fs::path out = folder / "slot.json";

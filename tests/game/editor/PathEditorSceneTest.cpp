@@ -8,6 +8,7 @@
 #include "game/editor/AnchorScript.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
+#include "game/levels/RecoveryFile.h"
 #include "tests/game/editor/PathEditorWorld.h"
 
 using namespace beatpath;
@@ -275,4 +276,22 @@ TEST(PathEditorScene, ThePreviewFollowsAnAnchorWhileItIsDragged) {
   EXPECT_GT(Vector3::Distance(middle->transform()->position(), before), 1.0f);
   bp::Input::QueueEvent(bp::InputScript::MouseUp(0, from));
   s.Frames(1);
+}
+
+TEST(PathEditorScene, AChangedPathGoesIntoTheRecoveryFileAndQuittingRemovesIt) {
+  DataFolder data;
+  LevelEditor::currentSave = "2";
+  EditorScene s;
+  // Nothing changed yet: half a minute passes without a file.
+  for (int i = 0; i < 62; ++i) s.engine.RunFrame(0.5f);
+  EXPECT_FALSE(RecoveryFile::Exists("2"));
+  s.ClickAt(SceneDriver::ScreenOfAnchor(1));
+  s.Press(Key::D);
+  for (int i = 0; i < 62; ++i) s.engine.RunFrame(0.5f);
+  const std::optional<Level> recovered = RecoveryFile::Read("2");
+  ASSERT_TRUE(recovered);
+  ASSERT_TRUE(recovered->pathData);
+  EXPECT_EQ(*recovered->pathData, PathDataToEditorData(s.editor()->anchorObjects).cells);
+  s.Click("Quit Button");
+  EXPECT_FALSE(RecoveryFile::Exists("2"));
 }

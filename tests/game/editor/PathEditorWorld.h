@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/App.h"
@@ -23,6 +27,25 @@
 
 namespace beatpath::testing {
 
+// A data folder of the test's own for save and recovery files.
+class DataFolder {
+ public:
+  DataFolder()
+      : path_(std::filesystem::temp_directory_path() / ("bp-path-editor-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    ::setenv("BEATPATH_DATA_DIR", path_.c_str(), 1);
+  }
+  ~DataFolder() {
+    ::unsetenv("BEATPATH_DATA_DIR");
+    std::filesystem::remove_all(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class SceneDriver {
  public:
   SceneDriver() {
@@ -35,6 +58,7 @@ class SceneDriver {
   ~SceneDriver() {
     bp::Input::Reset();
     LevelEditor::ResetMyData();
+    LevelEditor::currentSave = "-1";
     PathFollower::distanceTravelled = 0.0f;
   }
 
