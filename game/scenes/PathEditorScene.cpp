@@ -46,6 +46,7 @@ namespace {
 constexpr Vector3 kDefaultAnchors[] = {{0, 0, 0}, {0, 0, 20}, {8, 0, 40}, {0, 0, 60}};
 constexpr Vector3 kCameraStart{0, 14, -30};
 constexpr float kEditorVertexSpacing = 0.5f;
+constexpr float kLineLift = 0.06f;
 
 // ------------------------------------------------------------ the world
 
@@ -104,7 +105,9 @@ GameObject* SectionMarkerTemplate() {
   if (made) return made.get();
   GameObject* go = bp::World::Current().CreateTemplate("Section Marker");
   GameObject* ring = bp::World::Current().CreateGameObject("Ring", go->transform());
-  // The ring stands across the path, like a gate the avatar runs through.
+  // The ring stands across the path on the track, like a gate the avatar
+  // runs through: the path's rotation has the track's up along its -x.
+  ring->transform()->SetLocalPosition({-2.5f, 0, 0});
   ring->transform()->SetLocalScale({5, 5, 5});
   ring->AddComponent<bp::MeshRenderer>(bp::Mesh::Ring(), Palette::Glow("Section Marker", Color{1.0f, 0.85f, 0.2f, 1}));
   made = go;
@@ -197,7 +200,10 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   sliderObject->SetActive(false);
 
   // The help panel covers the screen's middle; its own button closes it.
-  c.help = ui::Panel("Help Panel", canvas, Corner({0.5f, 0.5f, 0}, 0, 0, 1500, 820));
+  // On a canvas of its own above the controls, which it covers.
+  GameObject* helpCanvas = ui::Canvas("Path Editor Help", 10);
+  c.help = ui::Panel("Help Panel", helpCanvas, Corner({0.5f, 0.5f, 0}, 0, 0, 1500, 820));
+  c.help->GetComponent<bp::Image>()->color = Color{0.03f, 0.05f, 0.10f, 0.97f};
   bp::Text* text = ui::Label("Help Text", c.help, kHelpText, 34, Corner({0.5f, 1, 0}, 0, -40, 1400, 640));
   text->alignment = bp::TextAnchor::UpperLeft;
   auto* helper = helpButton->gameObject()->AddComponent<HelpButton>();
@@ -233,10 +239,17 @@ void BuildPathEditor() {
   // the running level's spacing, and a drag re-samples a long path five
   // times faster, so the preview keeps up with the pointer.
   spline->vertexSpacing = kEditorVertexSpacing;
-  auto* line = pathObject->AddComponent<bp::LineRenderer>();
+  // The line hangs a little above the path, so where the path lies on the
+  // ground the ground does not hide it.
+  GameObject* lineObject = world.CreateGameObject("Path Line", pathObject->transform());
+  lineObject->transform()->SetLocalPosition({0, kLineLift, 0});
+  auto* line = lineObject->AddComponent<bp::LineRenderer>();
+  line->useWorldSpace = false;
   line->sharedMaterial = Palette::Glow("Path Line", Color{0.4f, 0.9f, 1.0f, 1});
   line->startWidth = line->endWidth = 0.35f;
-  pathObject->AddComponent<LevelPathRenderer>()->lr = line;
+  auto* drawer = lineObject->AddComponent<LevelPathRenderer>();
+  drawer->lr = line;
+  drawer->splinePath = spline;
 
   auto normal = Palette::Lit("Anchor", Color{0.9f, 0.9f, 0.95f, 1}, 0.3f);
   auto selected = Palette::Glow("Selected Anchor", Color{1.0f, 0.55f, 0.15f, 1});
