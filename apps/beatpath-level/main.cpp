@@ -21,7 +21,7 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 
 namespace {
 

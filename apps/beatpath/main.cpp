@@ -12,6 +12,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/common/SceneTable.h"
 #include "game/levels/LevelFile.h"
 #include "game/scenes/AllScenes.h"
 
@@ -35,7 +36,8 @@ void PrintUsage() {
       "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
       "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
       "                [--level FILE] [--list-scenes]\n"
-      "  --scene NAME       start in this scene (see --list-scenes)\n"
+      "  --scene NAME       start in this scene (see --list-scenes; the developer\n"
+      "                     scenes Sandbox, Showcase and Core Demo start by name)\n"
       "  --headless         no window, no GL, silent audio, as fast as possible\n"
       "  --seconds S        stop after S seconds of game time\n"
       "  --steps N          stop after N fixed steps (headless)\n"
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : bp::SceneManager::SceneNames()) std::puts(name.c_str());
     return 0;
   }
+  if (beatpath::SceneTable::IsDeveloperScene(o.scene)) beatpath::RegisterDeveloperScenes();
   if (o.scene.empty()) o.scene = beatpath::FirstSceneName();
   if (!bp::SceneManager::Exists(o.scene)) {
     std::fprintf(stderr, "beatpath: no scene named '%s' (try --list-scenes)\n", o.scene.c_str());

@@ -111,175 +111,181 @@ CameraView FrameBuilder::ViewFor(const Camera& camera, const Matrix4x4& world, f
   return v;
 }
 
-void FrameBuilder::Build(const CameraView& view, PoseInterpolator* poses, FrameDrawList& out) {
-  out.Clear();
-  Plane planes[6];
-  FrustumPlanes(view.viewProjection, planes);
+namespace {
 
-  // Opaque batches are found by (mesh, shading) and kept across frames, so their storage is reused.
-  auto batchFor = [&](const Mesh* mesh, ShaderKind shader) -> MeshBatch& {
-    for (MeshBatch& b : out.opaque)
-      if (b.mesh == mesh && b.shader == shader) return b;
-    out.opaque.push_back({mesh, shader, {}, 0, 0});
-    return out.opaque.back();
-  };
-  MeshBatch* last = nullptr;  // consecutive renderers often share a batch
+// One walk over the renderers for one view: one function per kind of
+// renderer, each adding what it draws to the list or counting it culled.
+class FrameWalk {
+ public:
+  FrameWalk(const CameraView& view, PoseInterpolator* poses, FrameDrawList& out)
+      : view_(view), poses_(poses), out_(out) {
+    FrustumPlanes(view.viewProjection, planes_);
+  }
 
-  for (Renderer* r : Renderer::All()) {
-    if (!r->isVisible()) continue;
-    const GameObject* go = r->gameObject();
-    if (!((view.cullingMask >> (go->layer & 31)) & 1u)) continue;
-    const Transform* t = go->transform();
-
+  void Add(Renderer* r) {
     switch (r->kind()) {
-      case Renderer::Kind::Mesh: {
-        auto* mr = static_cast<MeshRenderer*>(r);
-        const Mesh* mesh = mr->mesh.get();
-        if (!mesh || mesh->triangles.empty()) continue;
-        const Material& mat = mr->sharedMaterial() ? *mr->sharedMaterial() : *DefaultMaterials::Lit();
-        const Matrix4x4& world = PoseOf(t, poses);
-        Vector3 centre = world.MultiplyPoint3x4(mesh->bounds().center);
-        float radius = mesh->bounds().extents.magnitude() * MaxScale(world);
-        if (!SphereVisible(planes, centre, radius)) {
-          ++out.culledCount;
-          continue;
-        }
-        MeshInstance inst;
-        std::memcpy(inst.model, world.m, sizeof(inst.model));
-        inst.color = mat.EffectiveColor();
-        inst.edgeDarkening = mat.edgeDarkening;
-        inst.emission = mat.emission;
-        inst.pad[0] = inst.pad[1] = 0;
-        ShaderKind shader = mat.shader;
-        if (shader == ShaderKind::Sky || shader == ShaderKind::Stars) shader = ShaderKind::Unlit;
-        if (mat.IsTransparent()) {
-          MeshBatch b{mesh, shader, {inst}, Vector3::Distance(view.position, centre), r->sortingOrder};
-          out.transparent.push_back(std::move(b));
-        } else {
-          if (!last || last->mesh != mesh || last->shader != shader) last = &batchFor(mesh, shader);
-          last->instances.push_back(inst);
-        }
-        ++out.drawnCount;
-        break;
-      }
-      case Renderer::Kind::Line: {
-        auto* lr = static_cast<LineRenderer*>(r);
-        int n = lr->positionCount();
-        if (n < 2) continue;
-        const Material& mat = lr->sharedMaterial ? *lr->sharedMaterial : *DefaultMaterials::Line();
-        const Matrix4x4& world = PoseOf(t, poses);
-        std::vector<Vector3> pts;
-        std::vector<float> widths;
-        std::vector<Color> colors;
-        Color tint = mat.EffectiveColor();
-        int total = lr->loop ? n + 1 : n;
-        for (int i = 0; i < total; ++i) {
-          Vector3 p = lr->positions()[static_cast<size_t>(i % n)];
-          pts.push_back(lr->useWorldSpace ? p : world.MultiplyPoint3x4(p));
-          float f = total > 1 ? float(i) / float(total - 1) : 0.0f;
-          widths.push_back(Mathf::LerpUnclamped(lr->startWidth, lr->endWidth, f) * lr->widthMultiplier);
-          colors.push_back(Color::LerpUnclamped(lr->startColor, lr->endColor, f) * tint);
-        }
-        FlatBatch b;
-        b.shader = FlatShader(mat);
-        b.softEdges = true;
-        AddBand(view, pts, widths, colors, b.vertices);
-        b.sortDistance = Vector3::Distance(view.position, pts[pts.size() / 2]);
-        b.sortingOrder = r->sortingOrder;
-        out.flats.push_back(std::move(b));
-        ++out.drawnCount;
-        break;
-      }
-      case Renderer::Kind::Trail: {
-        auto* tr = static_cast<TrailRenderer*>(r);
-        if (tr->time <= 0 || tr->points().empty()) continue;
-        const Material& mat = tr->sharedMaterial ? *tr->sharedMaterial : *DefaultMaterials::Line();
-        Color tint = mat.EffectiveColor();
-        const Matrix4x4& world = PoseOf(t, poses);
-        Vector3 head = Column(world, 3);
-        double newest = tr->points().back().time;
-        std::vector<Vector3> pts{head};
-        std::vector<float> ages{0.0f};
-        for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it) {
-          if (Vector3::Distance(it->position, pts.back()) < 1e-4f) continue;
-          pts.push_back(it->position);
-          ages.push_back(static_cast<float>(newest - it->time));
-        }
-        if (pts.size() < 2) continue;
-        std::vector<float> widths;
-        std::vector<Color> colors;
-        for (float age : ages) {
-          float f = Mathf::Clamp01(age / tr->time);
-          widths.push_back(Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, f) * tr->widthMultiplier);
-          colors.push_back(Color::LerpUnclamped(tr->startColor, tr->endColor, f) * tint);
-        }
-        FlatBatch b;
-        b.shader = FlatShader(mat);
-        b.softEdges = true;
-        AddBand(view, pts, widths, colors, b.vertices);
-        b.sortDistance = Vector3::Distance(view.position, head);
-        b.sortingOrder = r->sortingOrder;
-        out.flats.push_back(std::move(b));
-        ++out.drawnCount;
-        break;
-      }
-      case Renderer::Kind::Particles: {
-        auto* ps = static_cast<ParticleSystem*>(r);
-        if (ps->particles().empty()) continue;
-        const Material& mat = ps->sharedMaterial ? *ps->sharedMaterial : *DefaultMaterials::Particle();
-        Color tint = mat.EffectiveColor();
-        const Matrix4x4& world = PoseOf(t, poses);
-        bool local = ps->simulationSpace == ParticleSpace::Local;
-        float scale = local ? MaxScale(world) : 1.0f;
-        ParticleBatch b;
-        b.shader = mat.shader == ShaderKind::Transparent ? ShaderKind::Transparent : ShaderKind::Additive;
-        b.particles.reserve(ps->particles().size());
-        for (const Particle& p : ps->particles()) {
-          float f = Mathf::Clamp01(p.age / p.lifetime);
-          Color c = p.color * Color::LerpUnclamped(Color::white(), ps->endColorMultiplier, f) * tint;
-          float size = p.size * Mathf::LerpUnclamped(1.0f, ps->endSizeMultiplier, f) * scale;
-          b.particles.push_back({local ? world.MultiplyPoint3x4(p.position) : p.position, size, c});
-        }
-        b.sortDistance = Vector3::Distance(view.position, Column(world, 3));
-        b.sortingOrder = r->sortingOrder;
-        out.particles.push_back(std::move(b));
-        ++out.drawnCount;
-        break;
-      }
-      case Renderer::Kind::Sprite: {
-        auto* sr = static_cast<SpriteRenderer*>(r);
-        const Matrix4x4& world = PoseOf(t, poses);
-        float hx = sr->size.x * 0.5f, hy = sr->size.y * 0.5f;
-        Vector3 c = world.MultiplyPoint3x4({0, 0, 0});
-        if (!SphereVisible(planes, c, std::hypot(hx, hy) * MaxScale(world))) {
-          ++out.culledCount;
-          continue;
-        }
-        float u0 = sr->flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
-        float v0 = sr->flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
-        FlatVertex bl{world.MultiplyPoint3x4({-hx, -hy, 0}), sr->color, {u0, v0}};
-        FlatVertex tl{world.MultiplyPoint3x4({-hx, hy, 0}), sr->color, {u0, v1}};
-        FlatVertex tr{world.MultiplyPoint3x4({hx, hy, 0}), sr->color, {u1, v1}};
-        FlatVertex br{world.MultiplyPoint3x4({hx, -hy, 0}), sr->color, {u1, v0}};
-        FlatBatch b;
-        b.shader = ShaderKind::Transparent;
-        b.texture = sr->sprite.get();
-        b.vertices = {bl, tl, tr, bl, tr, br};
-        b.sortDistance = Vector3::Distance(view.position, c);
-        b.sortingOrder = r->sortingOrder;
-        out.flats.push_back(std::move(b));
-        ++out.drawnCount;
-        break;
-      }
+      case Renderer::Kind::Mesh: AddMesh(*static_cast<MeshRenderer*>(r)); break;
+      case Renderer::Kind::Line: AddLine(*static_cast<LineRenderer*>(r)); break;
+      case Renderer::Kind::Trail: AddTrail(*static_cast<TrailRenderer*>(r)); break;
+      case Renderer::Kind::Particles: AddParticles(*static_cast<ParticleSystem*>(r)); break;
+      case Renderer::Kind::Sprite: AddSprite(*static_cast<SpriteRenderer*>(r)); break;
     }
   }
 
-  // Empty opaque batches (a mesh no longer drawn) go.
-  out.opaque.erase(std::remove_if(out.opaque.begin(), out.opaque.end(),
-                                  [](const MeshBatch& b) { return b.instances.empty(); }),
-                   out.opaque.end());
+ private:
+  const Matrix4x4& WorldOf(const Renderer& r) const { return PoseOf(r.gameObject()->transform(), poses_); }
 
-  // Blended things: lower sorting order first, then far to near.
+  // Opaque batches are found by (mesh, shading) and kept across frames, so their storage is reused.
+  MeshBatch& OpaqueBatchFor(const Mesh* mesh, ShaderKind shader) {
+    for (MeshBatch& b : out_.opaque)
+      if (b.mesh == mesh && b.shader == shader) return b;
+    out_.opaque.push_back({mesh, shader, {}, 0, 0});
+    return out_.opaque.back();
+  }
+
+  void AddFlat(FlatBatch b, float sortDistance, int sortingOrder) {
+    b.sortDistance = sortDistance;
+    b.sortingOrder = sortingOrder;
+    out_.flats.push_back(std::move(b));
+    ++out_.drawnCount;
+  }
+
+  // A camera-facing band through the points, its width and colour per point.
+  void AddBandOf(const Material& mat, const std::vector<Vector3>& pts, const std::vector<float>& widths,
+                 const std::vector<Color>& colors, float sortDistance, int sortingOrder) {
+    FlatBatch b;
+    b.shader = FlatShader(mat);
+    b.softEdges = true;
+    AddBand(view_, pts, widths, colors, b.vertices);
+    AddFlat(std::move(b), sortDistance, sortingOrder);
+  }
+
+  void AddMesh(MeshRenderer& mr) {
+    const Mesh* mesh = mr.mesh.get();
+    if (!mesh || mesh->triangles.empty()) return;
+    const Material& mat = mr.sharedMaterial() ? *mr.sharedMaterial() : *DefaultMaterials::Lit();
+    const Matrix4x4& world = WorldOf(mr);
+    Vector3 centre = world.MultiplyPoint3x4(mesh->bounds().center);
+    float radius = mesh->bounds().extents.magnitude() * MaxScale(world);
+    if (!SphereVisible(planes_, centre, radius)) {
+      ++out_.culledCount;
+      return;
+    }
+    MeshInstance inst;
+    std::memcpy(inst.model, world.m, sizeof(inst.model));
+    inst.color = mat.EffectiveColor();
+    inst.edgeDarkening = mat.edgeDarkening;
+    inst.emission = mat.emission;
+    inst.pad[0] = inst.pad[1] = 0;
+    ShaderKind shader = mat.shader;
+    if (shader == ShaderKind::Sky || shader == ShaderKind::Stars) shader = ShaderKind::Unlit;
+    if (mat.IsTransparent()) {
+      MeshBatch b{mesh, shader, {inst}, Vector3::Distance(view_.position, centre), mr.sortingOrder};
+      out_.transparent.push_back(std::move(b));
+    } else {
+      // Consecutive renderers often share a batch.
+      if (!last_ || last_->mesh != mesh || last_->shader != shader) last_ = &OpaqueBatchFor(mesh, shader);
+      last_->instances.push_back(inst);
+    }
+    ++out_.drawnCount;
+  }
+
+  void AddLine(LineRenderer& lr) {
+    int n = lr.positionCount();
+    if (n < 2) return;
+    const Material& mat = lr.sharedMaterial ? *lr.sharedMaterial : *DefaultMaterials::Line();
+    const Matrix4x4& world = WorldOf(lr);
+    std::vector<Vector3> pts;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    Color tint = mat.EffectiveColor();
+    int total = lr.loop ? n + 1 : n;
+    for (int i = 0; i < total; ++i) {
+      Vector3 p = lr.positions()[static_cast<size_t>(i % n)];
+      pts.push_back(lr.useWorldSpace ? p : world.MultiplyPoint3x4(p));
+      float f = total > 1 ? float(i) / float(total - 1) : 0.0f;
+      widths.push_back(Mathf::LerpUnclamped(lr.startWidth, lr.endWidth, f) * lr.widthMultiplier);
+      colors.push_back(Color::LerpUnclamped(lr.startColor, lr.endColor, f) * tint);
+    }
+    AddBandOf(mat, pts, widths, colors, Vector3::Distance(view_.position, pts[pts.size() / 2]), lr.sortingOrder);
+  }
+
+  void AddTrail(TrailRenderer& tr) {
+    if (tr.time <= 0 || tr.points().empty()) return;
+    const Material& mat = tr.sharedMaterial ? *tr.sharedMaterial : *DefaultMaterials::Line();
+    Color tint = mat.EffectiveColor();
+    Vector3 head = Column(WorldOf(tr), 3);
+    double newest = tr.points().back().time;
+    std::vector<Vector3> pts{head};
+    std::vector<float> ages{0.0f};
+    for (auto it = tr.points().rbegin(); it != tr.points().rend(); ++it) {
+      if (Vector3::Distance(it->position, pts.back()) < 1e-4f) continue;
+      pts.push_back(it->position);
+      ages.push_back(static_cast<float>(newest - it->time));
+    }
+    if (pts.size() < 2) return;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    for (float age : ages) {
+      float f = Mathf::Clamp01(age / tr.time);
+      widths.push_back(Mathf::LerpUnclamped(tr.startWidth, tr.endWidth, f) * tr.widthMultiplier);
+      colors.push_back(Color::LerpUnclamped(tr.startColor, tr.endColor, f) * tint);
+    }
+    AddBandOf(mat, pts, widths, colors, Vector3::Distance(view_.position, head), tr.sortingOrder);
+  }
+
+  void AddParticles(ParticleSystem& ps) {
+    if (ps.particles().empty()) return;
+    const Material& mat = ps.sharedMaterial ? *ps.sharedMaterial : *DefaultMaterials::Particle();
+    Color tint = mat.EffectiveColor();
+    const Matrix4x4& world = WorldOf(ps);
+    bool local = ps.simulationSpace == ParticleSpace::Local;
+    float scale = local ? MaxScale(world) : 1.0f;
+    ParticleBatch b;
+    b.shader = mat.shader == ShaderKind::Transparent ? ShaderKind::Transparent : ShaderKind::Additive;
+    b.particles.reserve(ps.particles().size());
+    for (const Particle& p : ps.particles()) {
+      float f = Mathf::Clamp01(p.age / p.lifetime);
+      Color c = p.color * Color::LerpUnclamped(Color::white(), ps.endColorMultiplier, f) * tint;
+      float size = p.size * Mathf::LerpUnclamped(1.0f, ps.endSizeMultiplier, f) * scale;
+      b.particles.push_back({local ? world.MultiplyPoint3x4(p.position) : p.position, size, c});
+    }
+    b.sortDistance = Vector3::Distance(view_.position, Column(world, 3));
+    b.sortingOrder = ps.sortingOrder;
+    out_.particles.push_back(std::move(b));
+    ++out_.drawnCount;
+  }
+
+  void AddSprite(SpriteRenderer& sr) {
+    const Matrix4x4& world = WorldOf(sr);
+    float hx = sr.size.x * 0.5f, hy = sr.size.y * 0.5f;
+    Vector3 c = world.MultiplyPoint3x4({0, 0, 0});
+    if (!SphereVisible(planes_, c, std::hypot(hx, hy) * MaxScale(world))) {
+      ++out_.culledCount;
+      return;
+    }
+    float u0 = sr.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    float v0 = sr.flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    FlatVertex bl{world.MultiplyPoint3x4({-hx, -hy, 0}), sr.color, {u0, v0}};
+    FlatVertex tl{world.MultiplyPoint3x4({-hx, hy, 0}), sr.color, {u0, v1}};
+    FlatVertex tr{world.MultiplyPoint3x4({hx, hy, 0}), sr.color, {u1, v1}};
+    FlatVertex br{world.MultiplyPoint3x4({hx, -hy, 0}), sr.color, {u1, v0}};
+    FlatBatch b;
+    b.shader = ShaderKind::Transparent;
+    b.texture = sr.sprite.get();
+    b.vertices = {bl, tl, tr, bl, tr, br};
+    AddFlat(std::move(b), Vector3::Distance(view_.position, c), sr.sortingOrder);
+  }
+
+  const CameraView& view_;
+  PoseInterpolator* poses_;
+  FrameDrawList& out_;
+  Plane planes_[6];
+  MeshBatch* last_ = nullptr;
+};
+
+// Blended things: lower sorting order first, then far to near.
+void SortBackToFront(FrameDrawList& out) {
   auto backToFront = [](const auto& a, const auto& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.sortDistance > b.sortDistance;
@@ -287,20 +293,41 @@ void FrameBuilder::Build(const CameraView& view, PoseInterpolator* poses, FrameD
   std::stable_sort(out.transparent.begin(), out.transparent.end(), backToFront);
   std::stable_sort(out.flats.begin(), out.flats.end(), backToFront);
   std::stable_sort(out.particles.begin(), out.particles.end(), backToFront);
-  // Neighbours with the same look draw as one.
-  if (out.flats.size() > 1) {
-    size_t w = 0;
-    for (size_t i = 1; i < out.flats.size(); ++i) {
-      FlatBatch& into = out.flats[w];
-      FlatBatch& next = out.flats[i];
-      if (next.shader == into.shader && next.texture == into.texture && next.softEdges == into.softEdges) {
-        into.vertices.insert(into.vertices.end(), next.vertices.begin(), next.vertices.end());
-      } else if (++w != i) {
-        out.flats[w] = std::move(next);
-      }
+}
+
+// Neighbouring flat batches with the same look draw as one.
+void MergeNeighbouringFlats(std::vector<FlatBatch>& flats) {
+  if (flats.size() <= 1) return;
+  size_t w = 0;
+  for (size_t i = 1; i < flats.size(); ++i) {
+    FlatBatch& into = flats[w];
+    FlatBatch& next = flats[i];
+    if (next.shader == into.shader && next.texture == into.texture && next.softEdges == into.softEdges) {
+      into.vertices.insert(into.vertices.end(), next.vertices.begin(), next.vertices.end());
+    } else if (++w != i) {
+      flats[w] = std::move(next);
     }
-    out.flats.resize(w + 1);
   }
+  flats.resize(w + 1);
+}
+
+}  // namespace
+
+void FrameBuilder::Build(const CameraView& view, PoseInterpolator* poses, FrameDrawList& out) {
+  out.Clear();
+  FrameWalk walk(view, poses, out);
+  for (Renderer* r : Renderer::All()) {
+    if (!r->isVisible()) continue;
+    if (!((view.cullingMask >> (r->gameObject()->layer & 31)) & 1u)) continue;
+    walk.Add(r);
+  }
+
+  // Empty opaque batches (a mesh no longer drawn) go.
+  out.opaque.erase(std::remove_if(out.opaque.begin(), out.opaque.end(),
+                                  [](const MeshBatch& b) { return b.instances.empty(); }),
+                   out.opaque.end());
+  SortBackToFront(out);
+  MergeNeighbouringFlats(out.flats);
 }
 
 }  // namespace bp

@@ -557,6 +557,20 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // meshes are clockwise seen from outside
 
+  DrawMeshes(view, list);
+  // Bands and sprites: both sides visible.
+  glDisable(GL_CULL_FACE);
+  if (!list.flats.empty()) DrawFlats(view, list.flats);
+  if (!list.particles.empty()) DrawParticles(view, list.particles);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  CollectUnused();
+}
+
+// Opaque meshes, then blended ones in their order, instanced from one buffer.
+void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   // Every mesh copy of the frame goes up in one buffer.
   instanceScratch_.clear();
   for (const MeshBatch& b : list.opaque) instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
@@ -608,66 +622,61 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
     SetBlend(b.shader);
     drawBatch(b);
   }
+}
 
-  // Bands and sprites: both sides visible.
-  glDisable(GL_CULL_FACE);
-  if (!list.flats.empty()) {
-    const Program& fp = flatProgram_;
-    SetCommon(fp, view);
-    glUniform1i(fp.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    flatScratch_.clear();
-    for (const FlatBatch& b : list.flats) flatScratch_.insert(flatScratch_.end(), b.vertices.begin(), b.vertices.end());
-    glBindVertexArray(flatVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatScratch_.size() * sizeof(FlatVertex)),
-                 flatScratch_.data(), GL_STREAM_DRAW);
-    GLint first = 0;
-    for (const FlatBatch& b : list.flats) {
-      SetBlend(b.shader);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-      glUniform1i(fp.useTex, b.texture ? 1 : 0);
-      glUniform1i(fp.softEdge, b.softEdges ? 1 : 0);
-      glUniform1i(fp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
-      Timed(drawCallSeconds_, [&] { glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size())); });
-      ++drawCalls_;
-      first += static_cast<GLint>(b.vertices.size());
-    }
+// Camera-facing bands and sprites, from one vertex buffer.
+void GlRenderer::DrawFlats(const CameraView& view, const std::vector<FlatBatch>& flats) {
+  const Program& fp = flatProgram_;
+  SetCommon(fp, view);
+  glUniform1i(fp.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  flatScratch_.clear();
+  for (const FlatBatch& b : flats) flatScratch_.insert(flatScratch_.end(), b.vertices.begin(), b.vertices.end());
+  glBindVertexArray(flatVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatScratch_.size() * sizeof(FlatVertex)),
+               flatScratch_.data(), GL_STREAM_DRAW);
+  GLint first = 0;
+  for (const FlatBatch& b : flats) {
+    SetBlend(b.shader);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+    glUniform1i(fp.useTex, b.texture ? 1 : 0);
+    glUniform1i(fp.softEdge, b.softEdges ? 1 : 0);
+    glUniform1i(fp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
+    Timed(drawCallSeconds_, [&] { glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size())); });
+    ++drawCalls_;
+    first += static_cast<GLint>(b.vertices.size());
   }
+}
 
-  if (!list.particles.empty()) {
-    const Program& pp = particleProgram_;
-    SetCommon(pp, view);
-    glUniform3f(pp.camRight, view.right.x, view.right.y, view.right.z);
-    glUniform3f(pp.camUp, view.up.x, view.up.y, view.up.z);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    size_t total = 0;
-    for (const ParticleBatch& b : list.particles) total += b.particles.size();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-    size_t at = 0;
-    for (const ParticleBatch& b : list.particles) {
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(ParticleInstance)),
-                      static_cast<GLsizeiptr>(b.particles.size() * sizeof(ParticleInstance)), b.particles.data());
-      at += b.particles.size();
-    }
-    at = 0;
-    for (const ParticleBatch& b : list.particles) {
-      SetBlend(b.shader);
-      glUniform1i(pp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
-      const size_t base = at * sizeof(ParticleInstance);
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, position)));
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
-      Timed(drawCallSeconds_, [&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size())); });
-      ++drawCalls_;
-      at += b.particles.size();
-    }
+// Particles as instanced quads facing the camera.
+void GlRenderer::DrawParticles(const CameraView& view, const std::vector<ParticleBatch>& particles) {
+  const Program& pp = particleProgram_;
+  SetCommon(pp, view);
+  glUniform3f(pp.camRight, view.right.x, view.right.y, view.right.z);
+  glUniform3f(pp.camUp, view.up.x, view.up.y, view.up.z);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  size_t total = 0;
+  for (const ParticleBatch& b : particles) total += b.particles.size();
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+  size_t at = 0;
+  for (const ParticleBatch& b : particles) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(ParticleInstance)),
+                    static_cast<GLsizeiptr>(b.particles.size() * sizeof(ParticleInstance)), b.particles.data());
+    at += b.particles.size();
   }
-
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  CollectUnused();
+  at = 0;
+  for (const ParticleBatch& b : particles) {
+    SetBlend(b.shader);
+    glUniform1i(pp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
+    const size_t base = at * sizeof(ParticleInstance);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, position)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
+    Timed(drawCallSeconds_, [&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size())); });
+    ++drawCalls_;
+    at += b.particles.size();
+  }
 }
 
 void GlRenderer::EndFrame(int drawableWidth, int drawableHeight) {

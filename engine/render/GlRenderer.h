@@ -39,6 +39,9 @@ class GlRenderer {
   }
 
  private:
+  void DrawMeshes(const CameraView& view, const FrameDrawList& list);
+  void DrawFlats(const CameraView& view, const std::vector<FlatBatch>& flats);
+  void DrawParticles(const CameraView& view, const std::vector<ParticleBatch>& particles);
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;

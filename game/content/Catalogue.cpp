@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/common/GameWords.h"
 #include "game/content/ContentLayers.h"
 #include "game/content/Palette.h"
 #include "game/player/PlayerScript.h"
@@ -461,39 +462,39 @@ const std::vector<CatalogueEntry>& BuiltinCatalogueEntries() {
 const std::vector<CatalogueEntry>& EditorCatalogueEntries() {
   using K = ItemKind;
   static const std::vector<CatalogueEntry> entries = {
-      {K::Block, "Block"},                      // 0
-      {K::Spike, "Spike"},                      // 1
-      {K::Slab, "Slab"},                        // 2
-      {K::SmallSpike, "Small Spike"},           // 3
-      {K::Sawblade, "Sawblade"},                // 4
-      {K::SpikeBall, "Spike Ball"},             // 5
-      {K::Orb, "Jump Orb"},                     // 6
-      {K::SmallOrb, "Small Orb"},               // 7
-      {K::GravityOrb, "Gravity Orb"},           // 8
-      {K::ReverseOrb, "Reverse Orb"},           // 9
-      {K::SlamOrb, "Slam Orb"},                 // 10
-      {K::Pad, "Jump Pad"},                     // 11
-      {K::SmallPad, "Small Pad"},               // 12
-      {K::GravityPad, "Gravity Pad"},           // 13
-      {K::CubePortal, "Cube Portal"},           // 14
-      {K::RocketPortal, "Rocket Portal"},       // 15
-      {K::WavePortal, "Wave Portal"},           // 16
-      {K::HedronPortal, "Hedron Portal"},       // 17
-      {K::UfoPortal, "UFO Portal"},             // 18
-      {K::SmallPortal, "Small Portal"},         // 19
-      {K::NormalSizePortal, "Normal Size Portal"},  // 20
-      {K::GravityFlipPortal, "Gravity Portal"},     // 21
-      {K::GravityNormalPortal, "Normal Gravity Portal"},  // 22
-      {K::Pulser, "Pulser"},                    // 23
-      {K::DecoSawblade, "Deco Sawblade"},       // 24
-      {K::DecoSpikeBall, "Deco Spike Ball"},    // 25
-      {K::LongBlock, "Long Block"},             // 26
-      {K::SpeedSlow, "Speed 10.4"},             // 27
-      {K::SpeedNormal, "Speed 12.9"},           // 28
-      {K::SpeedFast, "Speed 15.6"},             // 29
-      {K::Finish, "Finish"},                    // 30
-      {K::ColorChangerEditor, "Color Changer"}, // 31
-      {K::TallWall, "Tall Wall"},               // 32
+      {K::Block, EditorItemName(EditorItem::Block)},
+      {K::Spike, EditorItemName(EditorItem::Spike)},
+      {K::Slab, EditorItemName(EditorItem::Slab)},
+      {K::SmallSpike, EditorItemName(EditorItem::SmallSpike)},
+      {K::Sawblade, EditorItemName(EditorItem::Sawblade)},
+      {K::SpikeBall, EditorItemName(EditorItem::SpikeBall)},
+      {K::Orb, EditorItemName(EditorItem::JumpOrb)},
+      {K::SmallOrb, EditorItemName(EditorItem::SmallOrb)},
+      {K::GravityOrb, EditorItemName(EditorItem::GravityOrb)},
+      {K::ReverseOrb, EditorItemName(EditorItem::ReverseOrb)},
+      {K::SlamOrb, EditorItemName(EditorItem::SlamOrb)},
+      {K::Pad, EditorItemName(EditorItem::JumpPad)},
+      {K::SmallPad, EditorItemName(EditorItem::SmallPad)},
+      {K::GravityPad, EditorItemName(EditorItem::GravityPad)},
+      {K::CubePortal, EditorItemName(EditorItem::CubePortal)},
+      {K::RocketPortal, EditorItemName(EditorItem::RocketPortal)},
+      {K::WavePortal, EditorItemName(EditorItem::WavePortal)},
+      {K::HedronPortal, EditorItemName(EditorItem::HedronPortal)},
+      {K::UfoPortal, EditorItemName(EditorItem::UfoPortal)},
+      {K::SmallPortal, EditorItemName(EditorItem::SmallPortal)},
+      {K::NormalSizePortal, EditorItemName(EditorItem::NormalSizePortal)},
+      {K::GravityFlipPortal, EditorItemName(EditorItem::GravityPortal)},
+      {K::GravityNormalPortal, EditorItemName(EditorItem::NormalGravityPortal)},
+      {K::Pulser, EditorItemName(EditorItem::Pulser)},
+      {K::DecoSawblade, EditorItemName(EditorItem::DecoSawblade)},
+      {K::DecoSpikeBall, EditorItemName(EditorItem::DecoSpikeBall)},
+      {K::LongBlock, EditorItemName(EditorItem::LongBlock)},
+      {K::SpeedSlow, EditorItemName(EditorItem::SpeedSlow)},
+      {K::SpeedNormal, EditorItemName(EditorItem::SpeedNormal)},
+      {K::SpeedFast, EditorItemName(EditorItem::SpeedFast)},
+      {K::Finish, EditorItemName(EditorItem::Finish)},
+      {K::ColorChangerEditor, EditorItemName(EditorItem::ColorChanger)},
+      {K::TallWall, EditorItemName(EditorItem::TallWall)},
   };
   return entries;
 }

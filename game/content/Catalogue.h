@@ -1,9 +1,8 @@
 // The two object catalogues: ordered lists of object templates that a level
 // grid's column 0 indexes. The built-in levels use the built-in catalogue;
 // workspace levels and the flat editor use the editor catalogue with its
-// display names. Fixed indices: built-in pad 10, speed portals 25-27, finish
-// 30, colour changer 31; editor pad 11, speed portals 27-29 (10.4, 12.9,
-// 15.6), colour changer 31.
+// display names. Each catalogue's indices and the editor's display names
+// are named in game/common/GameWords.h (BuiltinItem, EditorItem).
 #pragma once
 
 #include <string>

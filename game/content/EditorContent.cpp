@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/content/songs/BuiltinSongs.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/common/GameWords.h"
 
 namespace beatpath {
 

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 
 namespace beatpath {
@@ -34,7 +35,7 @@ void HubManager::GoToScene(const std::string& name) {
 
 void HubManager::PlayTest() {
   LevelEditor::playtestStart = PlaytestStart{};
-  GoToScene("Playtester");
+  GoToScene(scene::kPlaytester);
 }
 
 void HubManager::Save() {

@@ -21,7 +21,6 @@ class HubManager : public bp::Behaviour {
   BP_COMPONENT(HubManager)
 
  public:
-  static constexpr const char* kPathEditor = "Path Editor";
   static constexpr const char* kUnavailableReason = "not in this build yet";
 
   // One of the hub's screen buttons and the scene it opens.

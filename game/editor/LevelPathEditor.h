@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "game/editor/AnchorScript.h"
+#include "game/common/GameWords.h"
 #include "game/editor/PathEditHistory.h"
 #include "game/levels/RecoveryFile.h"
 
@@ -40,7 +41,7 @@ class LevelPathEditor : public bp::Behaviour {
   BP_COMPONENT(LevelPathEditor)
 
  public:
-  static constexpr const char* kReturnScene = "HUB";
+  static constexpr const char* kReturnScene = scene::kHub;
   static constexpr float kRayLength = 1000.0f;
 
   bp::Ref<bp::PathCreator> splinePath;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/common/GameWords.h"
 #include "game/levels/Level.h"
 
 namespace bp {
@@ -23,7 +24,7 @@ class Playtester : public bp::Behaviour {
   bp::Ref<bp::GameObject> boomArm;        // the play-test camera's arm (not used by the set-up)
   bp::Ref<bp::AudioSource> musicSource;
   // Scene data: the editor catalogue's first speed portal and the speeds of the three.
-  int speedPortalFirst = 27;
+  int speedPortalFirst = kEditorIndices.speedPortalFirst;
   std::array<float, 3> portalSpeeds{10.4f, 12.9f, 15.6f};
   float startSpeed = 10.4f;
   bool usePlaytestStart = true;  // false where a downloaded level always starts at its start

@@ -4,6 +4,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
+#include "game/common/GameWords.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
 
@@ -86,7 +87,7 @@ bool LevelEditor::LoadLevel(const std::string& number) {
 
 void LevelEditor::DeleteLevel() {
   SaveSelect::DeleteFile(currentSave);
-  bp::SceneManager::LoadScene("Menu");
+  bp::SceneManager::LoadScene(scene::kMenu);
 }
 
 void LevelEditor::GoToScene(const std::string& sceneName) { bp::SceneManager::LoadScene(sceneName); }
@@ -144,8 +145,8 @@ Grid LevelEditor::FlatDataToEditorData(const FlatGrid& inData, int totalItems) {
 
 SceneStartPlan LevelEditor::OnSceneStart(std::string_view activeScene) {
   SceneStartPlan plan;
-  plan.showOnlineGamePage = currentID != -1 && activeScene == "Online Levels Hub";
-  if (activeScene == "Save Select") ResetMyData();  // choosing a slot always starts from a new level
+  plan.showOnlineGamePage = currentID != -1 && activeScene == scene::kOnlineHub;
+  if (activeScene == scene::kSaveSelect) ResetMyData();  // choosing a slot always starts from a new level
   plan.applyLooks = appliesLooksIn(activeScene);
   return plan;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/common/GameWords.h"
 #include "game/levels/FlatGrid.h"
 #include "game/levels/Level.h"
 #include "game/levels/PlaytestStart.h"
@@ -112,7 +113,7 @@ class LevelEditor {
   // workspace; the returned plan tells the scene object the rest.
   static SceneStartPlan OnSceneStart(std::string_view activeScene);
   // The workspace's looks and song are applied every frame, except in "Menu".
-  static bool appliesLooksIn(std::string_view activeScene) { return activeScene != "Menu"; }
+  static bool appliesLooksIn(std::string_view activeScene) { return activeScene != scene::kMenu; }
   // The looks of the workspace's level as UpdateColors applies them.
   static LevelLooks ComputeLooks();
   // list[index] of a scene list (songs, floors, backgrounds), or an empty

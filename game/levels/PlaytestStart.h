@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "game/common/GameWords.h"
+
 namespace beatpath {
 
 struct PlaytestStart {
@@ -16,7 +18,7 @@ struct PlaytestStart {
   bool mini = false;                 // half size
   bool upsideDown = false;           // gravity pulls to the ceiling
   float speed = kLevelStartSpeed;    // the follower's speed, units/s
-  std::string returnScene = "HUB";   // loaded by the pause menu's quit-to-hub
+  std::string returnScene = scene::kHub;  // loaded by the pause menu's quit-to-hub
 
   bool isLevelStart() const { return distance <= 0.0f && shape == 0 && !mini && !upsideDown; }
 };

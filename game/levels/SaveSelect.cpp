@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveFile.h"
 
@@ -94,8 +95,8 @@ std::optional<std::string> SaveSelect::FileButton(const std::string& number) {
   LevelEditor::currentSave = number;
   if (FileExists(number)) {
     if (LevelEditor::LoadLevel(number)) {
-      bp::SceneManager::LoadScene("HUB");
-      return "HUB";
+      bp::SceneManager::LoadScene(scene::kHub);
+      return scene::kHub;
     }
     // Keep the unreadable file out of the way rather than write over it.
     const std::string path = GetPath(number);
@@ -108,8 +109,8 @@ std::optional<std::string> SaveSelect::FileButton(const std::string& number) {
     bp::Log::Write("Moved the unreadable " + path + " to " + path + ".unreadable");
   }
   if (!LevelEditor::SaveLevel()) return std::nullopt;
-  bp::SceneManager::LoadScene("Level Settings");
-  return "Level Settings";
+  bp::SceneManager::LoadScene(scene::kLevelSettings);
+  return scene::kLevelSettings;
 }
 
 }  // namespace beatpath

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/menus/AdvertisingService.h"
+#include "game/common/AdvertisingService.h"
 
 namespace beatpath {
 

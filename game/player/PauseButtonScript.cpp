@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/menus/AdvertisingService.h"
+#include "game/common/AdvertisingService.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PracticeButtons.h"
 

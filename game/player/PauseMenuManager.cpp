@@ -10,7 +10,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/menus/AdvertisingService.h"
+#include "game/common/AdvertisingService.h"
+#include "game/common/SceneTable.h"
+#include "game/player/AttemptCycle.h"
 #include "game/player/CheckpointScript.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/runtime/PathFollower.h"
@@ -43,9 +45,7 @@ float AddBlackoutAlpha(bp::GameObject* square, float seconds) {
 }  // namespace
 
 std::string PauseMenuManager::NextSceneAfter(std::string_view activeScene, bool practice) {
-  if (activeScene == "Playtester") return practice ? "HUB" : "Submission";
-  if (activeScene == "Online Levels Player") return "Online Levels Hub";
-  return "Menu";
+  return SceneTable::AfterLevelFade(activeScene, practice);
 }
 
 std::string PauseMenuManager::FadeTarget() const {
@@ -98,14 +98,7 @@ void PauseMenuManager::RunFade() {
 
   bp::Time::SetTimeScale(1.0f);
   DestroyAllCheckpoints();
-  const std::string next = FadeTarget();
-  if (bp::SceneManager::Exists(next)) {
-    bp::SceneManager::LoadScene(next);
-  } else {
-    // A build without that screen plays the level again rather than stay black.
-    bp::Log::Write("Scene '" + next + "' does not exist; playing the level again");
-    bp::SceneManager::ReloadActiveScene();
-  }
+  AttemptCycle::LeaveTo(FadeTarget());
   inPracticeMode = false;
 }
 
@@ -176,7 +169,7 @@ void PauseMenuManager::QuitToHub() {
   DestroyAllCheckpoints();
   inPracticeMode = false;
   bp::Time::SetTimeScale(1.0f);
-  bp::SceneManager::LoadScene(hubScene.empty() ? std::string("HUB") : hubScene);
+  bp::SceneManager::LoadScene(hubScene.empty() ? std::string(scene::kHub) : hubScene);
 }
 
 // ------------------------------------------------------------ practice mode

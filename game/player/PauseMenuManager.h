@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/common/GameWords.h"
 
 namespace bp {
 class Text;
@@ -52,7 +53,7 @@ class PauseMenuManager : public bp::Behaviour {
   std::string fadeTarget;
   std::string practiceFadeTarget;
   // The scene QuitToHub loads.
-  std::string hubScene = "HUB";
+  std::string hubScene = scene::kHub;
 
   // The scene the fade-out loads now.
   std::string FadeTarget() const;

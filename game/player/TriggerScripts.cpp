@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/player/AttemptCycle.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/PathFollower.h"
@@ -212,7 +213,7 @@ void FinishScript::OnTriggerStay(bp::Collider* other) {
 
 void DeathScript::Update() {
   timePassed += bp::Time::deltaTime();
-  if (timePassed > kReloadDelay) bp::SceneManager::ReloadActiveScene();
+  AttemptCycle::RetryAfterDeath(timePassed);
 }
 
 void WinScript::Start() {
@@ -221,9 +222,7 @@ void WinScript::Start() {
 
 void WinScript::Update() {
   timePassed += bp::Time::deltaTime();
-  if (timePassed <= kBlackoutDelay) return;
-  if (auto* menu = bp::World::Current().FindObjectOfType<PauseMenuManager>(true))
-    if (menu->blackoutSquare) menu->blackoutSquare->SetActive(true);
+  AttemptCycle::FadeAfterWin(timePassed);
 }
 
 }  // namespace beatpath

@@ -104,22 +104,20 @@ class FinishScript : public bp::Behaviour {
   void RemapReferences(const bp::RefRemapper& map) override { map(onHit); }
 };
 
-// On the death effect: reloads the scene 1.2 s of game time after it starts.
+// On the death effect: counts its game time for AttemptCycle::RetryAfterDeath.
 class DeathScript : public bp::Behaviour {
   BP_COMPONENT(DeathScript)
 
  public:
-  static constexpr float kReloadDelay = 1.2f;
   float timePassed = 0.0f;
   void Update() override;
 };
 
-// On the win effect: starts the black-out 4 s of game time after it starts.
+// On the win effect: counts its game time for AttemptCycle::FadeAfterWin.
 class WinScript : public bp::Behaviour {
   BP_COMPONENT(WinScript)
 
  public:
-  static constexpr float kBlackoutDelay = 4.0f;
   float timePassed = 0.0f;
   void Start() override;
   void Update() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/common/GameWords.h"
 #include "game/levels/Level.h"
 
 namespace beatpath {
@@ -21,8 +22,5 @@ class BuiltinTables {
   static Grid ForScene(std::string_view sceneName);
   static bool Has(std::string_view sceneName);
 };
-
-// The row no level reaches, closing every built-in table.
-inline constexpr int32_t kSentinelDistance = 928347989;
 
 }  // namespace beatpath

@@ -1,4 +1,6 @@
 #include "game/runtime/ColorChanger.h"
+
+#include "game/common/GameWords.h"
 #include "game/runtime/SceneLookup.h"
 
 #include <cmath>
@@ -94,7 +96,7 @@ void ColorChangerEditor::RemapReferences(const bp::RefRemapper& map) {
 }
 
 void ColorChangerEditor::Start() {
-  const bool inFlatEditor = bp::SceneManager::activeSceneName() == "2D Editor";
+  const bool inFlatEditor = bp::SceneManager::activeSceneName() == scene::kFlatEditor;
   if (gfx) gfx->SetActive(inFlatEditor);
   // The flat editor has no level colour to change (and thousands of changers may start there).
   if (!inFlatEditor) levelManager = FindSceneObject<LevelManagerEditor>();

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/common/GameWords.h"
 #include "game/runtime/PathFollower.h"
 
 namespace beatpath {
@@ -14,9 +15,8 @@ namespace beatpath {
 using bp::Vector3;
 
 float ItemScript::DeletionDistanceFor(const std::string& sceneName) {
-  if (sceneName == "Shadow Siege") return 75.0f;
-  if (sceneName == "Cosmic Growl") return 70.0f;
-  return 50.0f;
+  const BuiltinLevelInfo* level = FindBuiltinLevel(sceneName);
+  return level ? level->deletionDistance : kDefaultDeletionDistance;
 }
 
 float ItemScript::GrowFraction(float dt) {

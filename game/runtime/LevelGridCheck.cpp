@@ -1,5 +1,7 @@
 #include "game/runtime/LevelGridCheck.h"
 
+#include <algorithm>
+
 #include "engine/core/App.h"
 
 namespace beatpath {
@@ -30,8 +32,12 @@ Grid LevelGridCheck::SoundRows(const Grid& grid, const LevelGridRanges& ranges) 
     bp::Log::Write("Level grid has " + std::to_string(grid.columns) + " columns, needs 5; no objects are placed");
     return sound;
   }
-  sound.cells.reserve(static_cast<size_t>(grid.rows) * kLevelGridColumns);
-  for (int r = 0; r < grid.rows; ++r) {
+  const int rows = std::min(grid.rows, kMaxLevelRows);
+  if (grid.rows > rows)
+    bp::Log::Write("Level rows " + std::to_string(rows) + " to " + std::to_string(grid.rows - 1) + ": more than " +
+                   std::to_string(kMaxLevelRows) + " objects; skipped");
+  sound.cells.reserve(static_cast<size_t>(rows) * kLevelGridColumns);
+  for (int r = 0; r < rows; ++r) {
     const std::string problem = Problem(grid, r, ranges);
     if (!problem.empty()) {
       bp::Log::Write("Level row " + std::to_string(r) + ": " + problem + "; skipped");

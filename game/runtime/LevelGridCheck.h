@@ -12,6 +12,10 @@
 
 namespace beatpath {
 
+// A level holds at most kMaxLevelRows objects (the built-in levels hold
+// about 7,000); the rows after that are left out with one line for all.
+inline constexpr int kMaxLevelRows = 20000;
+
 struct LevelGridRanges {
   int minDistance = 0, maxDistance = 1999;
   int minHeight = -10, maxHeight = 29;

@@ -1,5 +1,6 @@
 #include "game/runtime/PathSetterEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,7 +24,11 @@ std::vector<PathSetterEditor::Anchor> PathSetterEditor::AnchorsOfGrid(const Grid
     return anchors;
   }
   double length = 0.0;
-  for (int r = 0; r < pathData.rows; ++r) {
+  const int rows = std::min(pathData.rows, kMaxAnchors);
+  if (pathData.rows > rows)
+    bp::Log::Write("Path rows " + std::to_string(rows) + " to " + std::to_string(pathData.rows - 1) + ": more than " +
+                   std::to_string(kMaxAnchors) + " anchors; skipped");
+  for (int r = 0; r < rows; ++r) {
     const Vector3 p{static_cast<float>(pathData.at(r, 0)) / 100.0f, static_cast<float>(pathData.at(r, 1)) / 100.0f,
                     static_cast<float>(pathData.at(r, 2)) / 100.0f};
     const std::string row = "Path row " + std::to_string(r);
@@ -75,8 +80,12 @@ bool PathSetterEditor::UpdatePath() {
     bp::Log::Write("PathSetterEditor: the scene has no path");
     return false;
   }
+  if (tried_ && builtFrom_ == LevelEditor::pathData) return lastResult_;
+  tried_ = true;
+  builtFrom_ = LevelEditor::pathData;
   const std::vector<Anchor> anchors = AnchorsOfGrid(LevelEditor::pathData);
   std::optional<bp::BezierPath> spline = BuildSpline(anchors);
+  lastResult_ = spline.has_value();
   if (!spline) {
     bp::Log::Write("The level's path has fewer than two usable anchors; the play-test runs on a straight path");
     return false;

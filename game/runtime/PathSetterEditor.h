@@ -34,6 +34,7 @@ class PathSetterEditor : public bp::Behaviour {
   static constexpr float kExtension = 2000.0f;        // the straight run past the last anchor
   static constexpr float kMaxCoordinate = 100000.0f;  // world units from the origin
   static constexpr float kMaxPathLength = 20000.0f;   // along the anchors, world units
+  static constexpr int kMaxAnchors = 10000;           // rows after these are left out with one line
 
   bp::Ref<bp::PathCreator> splinePath;  // the scene's path; found when not set
 
@@ -54,6 +55,14 @@ class PathSetterEditor : public bp::Behaviour {
   bool UpdatePath();
 
   void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  // The grid the spline was last built (or refused) from: building again
+  // from the same grid changes nothing and is skipped (the scene lays its
+  // floor along the path before the player asks for it).
+  Grid builtFrom_;
+  bool tried_ = false;
+  bool lastResult_ = false;
 };
 
 }  // namespace beatpath

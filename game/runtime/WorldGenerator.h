@@ -8,22 +8,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/common/GameWords.h"
 #include "game/levels/Level.h"
 #include "game/runtime/PathQueries.h"
 
 namespace beatpath {
 
 class PathFollower;
-
-// Which catalogue indices need a set-up when spawned.
-struct CatalogueIndices {
-  int pad;
-  int speedPortalFirst;  // three speed portals from here on
-  int colorChanger;
-};
-inline constexpr CatalogueIndices kBuiltinIndices{10, 25, 31};
-inline constexpr CatalogueIndices kEditorIndices{11, 27, 31};
-inline constexpr int kBuiltinFinishIndex = 30;
 
 // The spawn rule and the placement shared by both generators.
 class RowSpawner {

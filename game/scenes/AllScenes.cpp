@@ -62,6 +62,12 @@ void RegisterAllScenes() {
   RegisterEditorScenes();
   RegisterFlatEditorScene();
   RegisterPathEditorScene();
+}
+
+void RegisterDeveloperScenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterSandboxScene();
   RegisterShowcaseScene();
   RegisterCoreDemoScene();

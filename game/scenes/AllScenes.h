@@ -19,8 +19,11 @@ void AddGameSystems(bp::Engine& engine, bool headless);
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
                 bp::InputScript* script);
 
-// Registers every scene of the game, in build-index order (once).
+// Registers every shipping scene of the game, in build-index order (once).
 void RegisterAllScenes();
+// Registers the developer scenes ("Sandbox", "Showcase", "Core Demo") after
+// the shipping ones (once); they are started by name and never listed.
+void RegisterDeveloperScenes();
 // The name of the scene the game starts in.
 std::string FirstSceneName();
 // The summary line of a run ("result: ...").

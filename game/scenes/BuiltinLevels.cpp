@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/runtime/BuiltinTables.h"
 #include "game/scenes/levels/BuiltinLevelScene.h"
 
@@ -16,8 +16,8 @@ void RegisterBuiltinLevelScenes() {
   for (const BuiltinLevelInfo& level : BuiltinLevels()) {
     const int save = level.saveNumber;
     BuiltinTables::Register(level.sceneName, [save] { return BuiltinTableOfSave(save); });
-    const std::string name = level.sceneName;
-    bp::SceneManager::Register(name, [name] { BuildBuiltinLevelScene(name); });
+    // The records live as long as the program, so each scene keeps its own.
+    bp::SceneManager::Register(level.sceneName, [&level] { BuildBuiltinLevelScene(level); });
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/common/GameWords.h"
 
 namespace beatpath {
 namespace {
@@ -54,6 +55,6 @@ void BuildCoreDemo() {
 
 }  // namespace
 
-void RegisterCoreDemoScene() { SceneManager::Register("Core Demo", BuildCoreDemo); }
+void RegisterCoreDemoScene() { SceneManager::Register(scene::kCoreDemo, BuildCoreDemo); }
 
 }  // namespace beatpath

@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/HubManager.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -47,10 +47,10 @@ void BuildHub() {
     const char* scene;
   };
   const Entry entries[] = {
-      {"Settings Button", "Level Settings", SceneTable::kLevelSettings},
-      {"Flat Editor Button", "2D Editor", SceneTable::kFlatEditor},
-      {"Path Editor Button", "Path Editor", HubManager::kPathEditor},
-      {"Camera Button", "Camera Animator", SceneTable::kCameraAnimatorHub},
+      {"Settings Button", "Level Settings", scene::kLevelSettings},
+      {"Flat Editor Button", "2D Editor", scene::kFlatEditor},
+      {"Path Editor Button", "Path Editor", scene::kPathEditor},
+      {"Camera Button", "Camera Animator", scene::kCameraAnimatorHub},
   };
   for (size_t i = 0; i < std::size(entries); ++i) {
     const std::string scene = entries[i].scene;
@@ -71,14 +71,14 @@ void BuildHub() {
   play->GetComponent<bp::Image>()->color = bp::Color{0.08f, 0.28f, 0.18f, 0.95f};
   bp::Text* playLabel = play->gameObject()->GetComponentInChildren<bp::Text>();
   bp::Text* playReason = ui::Label("Reason", play->gameObject(), HubManager::kUnavailableReason, 28, At(0, -45, 900, 40));
-  hub->destinations.push_back({SceneTable::kPlaytester, play, playLabel, playReason});
+  hub->destinations.push_back({scene::kPlaytester, play, playLabel, playReason});
 
   ui::Button("Save Button", canvas, "Save", At(-560, -440, 340, 100), [ref] {
     if (ref) ref->Save();
   });
   hub->saveStatus = ui::Label("Save Status", canvas, "", 34, At(0, -440, 700, 60));
   ui::Button("Menu Button", canvas, "Menu", At(560, -440, 340, 100),
-             [ref] { if (ref) ref->GoToScene(SceneTable::kMenu); });
+             [ref] { if (ref) ref->GoToScene(scene::kMenu); });
 
   GameObject* help = ui::Panel("Help Panel", canvas, At(0, 0, 1500, 640));
   help->GetComponent<bp::Image>()->color = bp::Color{0.03f, 0.05f, 0.10f, 0.97f};
@@ -94,6 +94,6 @@ void BuildHub() {
 
 }  // namespace
 
-void RegisterHubScene() { bp::SceneManager::Register(SceneTable::kHub, BuildHub); }
+void RegisterHubScene() { bp::SceneManager::Register(scene::kHub, BuildHub); }
 
 }  // namespace beatpath

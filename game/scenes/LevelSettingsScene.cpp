@@ -16,7 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/LevelSettings.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -138,13 +138,13 @@ void BuildLevelSettings() {
   settings->colorSwatch = swatch;
 
   ui::Button("Hub Button", canvas, "Hub", At(-700, -482, 300, 96),
-             [] { bp::SceneManager::LoadScene(SceneTable::kHub); });
+             [] { bp::SceneManager::LoadScene(scene::kHub); });
   bp::Button* remove = ui::Button("Delete Button", canvas, "Delete Level", At(640, -482, 420, 96), [ref] {
     if (ref) ref->DeleteButton();
   });
   settings->deleteButton = remove->gameObject();
 
-  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1100, 420));
+  GameObject* question = ui::Panel("Deletion Menu", canvas, At(0, 0, 1560, 860));
   question->GetComponent<bp::Image>()->color = bp::Color{0.10f, 0.03f, 0.05f, 0.96f};
   ui::Label("Question", question, "Delete this level and its save slot?", 50, At(0, 80, 1000, 160), true);
   ui::Button("Confirm Delete Button", question, "Delete", At(-230, -110, 380, 110), [ref] {
@@ -158,6 +158,6 @@ void BuildLevelSettings() {
 
 }  // namespace
 
-void RegisterLevelSettingsScene() { bp::SceneManager::Register(SceneTable::kLevelSettings, BuildLevelSettings); }
+void RegisterLevelSettingsScene() { bp::SceneManager::Register(scene::kLevelSettings, BuildLevelSettings); }
 
 }  // namespace beatpath

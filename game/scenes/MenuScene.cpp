@@ -18,10 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/cameras/TitleCamera.h"
+#include "game/common/SceneTable.h"
 #include "game/content/Palette.h"
 #include "game/menus/MenuButtonScript.h"
 #include "game/menus/PublisherHooks.h"
-#include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
 
@@ -130,8 +130,8 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
   ui::Button("Play Button", column, "Play", At(0, 195, 600, 110), [menu] {
     if (menu) menu->Play();
   }, 56);
-  SceneButton("Create Button", column, "Create", At(0, 70, 600, 110), menu, SceneTable::kSaveSelect, 56);
-  SceneButton("Online Button", column, "Online Levels", At(0, -55, 600, 110), menu, SceneTable::kOnlineHub, 56);
+  SceneButton("Create Button", column, "Create", At(0, 70, 600, 110), menu, scene::kSaveSelect, 56);
+  SceneButton("Online Button", column, "Online Levels", At(0, -55, 600, 110), menu, scene::kOnlineHub, 56);
   ui::Button("About Button", column, "About", At(-155, -190, 290, 100), [menu] {
     if (menu) menu->About();
   });
@@ -230,6 +230,6 @@ void BuildMenu() {
 
 }  // namespace
 
-void RegisterMenuScene() { bp::SceneManager::Register(SceneTable::kMenu, BuildMenu); }
+void RegisterMenuScene() { bp::SceneManager::Register(scene::kMenu, BuildMenu); }
 
 }  // namespace beatpath

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/cameras/PathCamera.h"
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/content/Palette.h"
@@ -30,7 +31,6 @@
 #include "game/editor/LevelPathEditor.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 
 namespace beatpath {
@@ -299,6 +299,6 @@ void BuildPathEditor() {
 
 }  // namespace
 
-void RegisterPathEditorScene() { bp::SceneManager::Register(SceneTable::kPathEditor, BuildPathEditor); }
+void RegisterPathEditorScene() { bp::SceneManager::Register(scene::kPathEditor, BuildPathEditor); }
 
 }  // namespace beatpath

@@ -18,7 +18,7 @@
 #include "game/editor/Playtester.h"
 #include "game/levels/LevelEditor.h"
 #include "game/menus/LevelHud.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/AmbientScripts.h"
@@ -56,8 +56,8 @@ float FloorLength(const Grid& levelData) {
 // ------------------------------------------------------------ the scene builder
 
 PlayerMadeLevelScene PlaytesterScene() {
-  return {.sceneName = SceneTable::kPlaytester,
-          .fadeTarget = SceneTable::kSubmission,
+  return {.sceneName = scene::kPlaytester,
+          .fadeTarget = scene::kSubmission,
           .practiceFadeTarget = "",
           .returnScene = "",
           .usePlaytestStart = true,
@@ -106,6 +106,7 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   auto* playtester = music->AddComponent<Playtester>();
   playtester->musicSource = source;
   playtester->usePlaytestStart = scene.usePlaytestStart;
+  playtester->portalSpeeds = {kSpeedSlow, kSpeedNormal, kSpeedFast};
   if (rig.camera) playtester->boomArm = rig.camera->transform()->parent()->gameObject();
 
   auto* generator = world.CreateGameObject("World Generator")->AddComponent<WorldGeneratorEditor>();
@@ -117,7 +118,7 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   hudOptions.quitToHubLabel = scene.quitLabel;
   LevelHud hud = BuildLevelHud(rig, hudOptions);
   const std::string back = scene.returnScene.empty() ? LevelEditor::playtestStart.returnScene : scene.returnScene;
-  hud.menu->hubScene = back.empty() ? std::string(SceneTable::kHub) : back;
+  hud.menu->hubScene = back.empty() ? std::string(scene::kHub) : back;
   hud.menu->fadeTarget = scene.fadeTarget;
   hud.menu->practiceFadeTarget = scene.practiceFadeTarget.empty() ? hud.menu->hubScene : scene.practiceFadeTarget;
 }

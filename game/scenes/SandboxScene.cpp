@@ -18,8 +18,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/common/GameWords.h"
 #include "game/content/AvatarRig.h"
-#include "game/content/BuiltinItems.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/menus/LevelHud.h"
@@ -230,8 +230,8 @@ void BuildSandbox() {
 }  // namespace
 
 void RegisterSandboxScene() {
-  BuiltinTables::Register("Sandbox", SandboxTable);
-  bp::SceneManager::Register("Sandbox", BuildSandbox);
+  BuiltinTables::Register(scene::kSandbox, SandboxTable);
+  bp::SceneManager::Register(scene::kSandbox, BuildSandbox);
 }
 
 }  // namespace beatpath

@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/SaveSelectScreen.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -45,10 +45,10 @@ void BuildSaveSelect() {
     screen->slotLabels.push_back(label);
   }
   ui::Button("Back Button", canvas, "Back", At(-700, -440, 300, 100),
-             [] { bp::SceneManager::LoadScene(SceneTable::kMenu); });
+             [] { bp::SceneManager::LoadScene(scene::kMenu); });
 
   // The question for a slot whose file cannot be read.
-  bp::GameObject* question = ui::Panel("Delete Panel", canvas, At(0, 0, 1100, 460));
+  bp::GameObject* question = ui::Panel("Delete Panel", canvas, At(0, -20, 1560, 560));
   question->GetComponent<bp::Image>()->color = bp::Color{0.10f, 0.03f, 0.05f, 0.96f};
   screen->deleteQuestion = ui::Label("Question", question, "", 48, At(0, 80, 1000, 200));
   ui::Button("Delete Button", question, "Delete", At(-230, -130, 380, 110), [ref] {
@@ -63,6 +63,6 @@ void BuildSaveSelect() {
 
 }  // namespace
 
-void RegisterSaveSelectScene() { bp::SceneManager::Register(SceneTable::kSaveSelect, BuildSaveSelect); }
+void RegisterSaveSelectScene() { bp::SceneManager::Register(scene::kSaveSelect, BuildSaveSelect); }
 
 }  // namespace beatpath

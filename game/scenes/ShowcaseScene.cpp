@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 
 namespace beatpath {
 namespace {
@@ -459,6 +460,6 @@ void BuildShowcase() {
 
 }  // namespace
 
-void RegisterShowcaseScene() { SceneManager::Register("Showcase", BuildShowcase); }
+void RegisterShowcaseScene() { SceneManager::Register(scene::kShowcase, BuildShowcase); }
 
 }  // namespace beatpath

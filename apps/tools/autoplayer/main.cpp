@@ -13,7 +13,7 @@
 #include "apps/tools/autoplayer/Autoplayer.h"
 #include "apps/tools/autoplayer/Watch.h"
 #include "engine/core/App.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/BuiltinLevels.h"
 

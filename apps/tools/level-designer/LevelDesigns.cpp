@@ -12,10 +12,13 @@
 #include <tuple>
 
 #include "apps/tools/level-designer/LevelSections.h"
+#include "game/common/GameWords.h"
 
 namespace designer {
 
 namespace {
+
+namespace scene = beatpath::scene;
 
 using Section = std::function<void(LevelLayout&)>;
 
@@ -42,39 +45,39 @@ Program ProgramFor(const std::string& name) {
   auto speed = [](int portal) { return [portal](LevelLayout& L) { SpeedChange(L, portal); }; };
   auto rest = [](double beats) { return [beats](LevelLayout& L) { Rest(L, beats); }; };
 
-  if (name == "Delightful Dance")
+  if (name == scene::kDelightfulDance)
     return {{rest(4), jumps(4), stairs(2), jumps(4), pads(3), jumps(4), stairs(3), rocket(4), jumps(4), pads(2),
              stairs(3), jumps(6)},
             1};
-  if (name == "Overworld")
+  if (name == scene::kOverworld)
     return {{rest(4), jumps(4), stairs(3), orbs(2), jumps(4), rocket(6), pads(3), jumps(4), stairs(3), orbs(3),
              rocket(6), jumps(6)},
             1};
-  if (name == "Blip Stream")
+  if (name == scene::kBlipStream)
     return {{rest(4), jumps(4), wave(4, false), jumps(3), speed(26), pads(3), rocket(5), jumps(4), speed(25),
              wave(6, false), orbs(2), stairs(3), jumps(4)},
             1};
-  if (name == "Aircraft")
+  if (name == scene::kAircraft)
     return {{rest(4), jumps(2), rocket(8), jumps(3), ufo(6), speed(26), rocket(6), pads(2), ufo(6), speed(25),
              jumps(3), rocket(8)},
             1};
-  if (name == "Electrobrawl")
+  if (name == scene::kElectrobrawl)
     return {{rest(2), jumps(4), gravity(3), speed(26), wave(5, false), jumps(4), orbs(3), speed(27), rocket(5),
              speed(26), gravity(4), stairs(3), speed(25), wave(6, false), jumps(4)},
             1};
-  if (name == "Shadow Siege")
+  if (name == scene::kShadowSiege)
     return {{rest(4), jumps(4), hedron(6), jumps(3), rocket(6), speed(26), wave(5, false), hedron(8), ufo(5),
              speed(25), gravity(4), orbs(3), hedron(6), stairs(3), jumps(4)},
             1};
-  if (name == "Sus Confusion")
+  if (name == scene::kSusConfusion)
     return {{rest(4), jumps(3), mini(4), ufo(6), gravity(4), speed(26), mini(4), wave(4, true), speed(25), orbs(3),
              ufo(5), jumps(4)},
             1};
-  if (name == "Amp It Up")
+  if (name == scene::kAmpItUp)
     return {{rest(4), jumps(4), wave(5, false), speed(27), jumps(3), wave(4, true), speed(26), rocket(6), mini(4),
              speed(27), orbs(3), wave(5, false), speed(26), jumps(4)},
             1};
-  if (name == "Moon Raiders")
+  if (name == scene::kMoonRaiders)
     return {{rest(4), jumps(3), ufo(6), hedron(6), gravity(4), ufo(6), mini(4), hedron(8), speed(26), rocket(6),
              speed(25), orbs(3), ufo(5), jumps(4)},
             1};
@@ -202,23 +205,23 @@ void Dedupe(std::vector<Row>& rows) {
 std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
   const std::string name = info.sceneName;
   LevelLayout L(info, 0x5eed0000u + static_cast<uint32_t>(info.saveNumber) * 7919u);
-  const bool overworld = name == "Overworld";
-  const bool sus = name == "Sus Confusion";
+  const bool overworld = name == scene::kOverworld;
+  const bool sus = name == scene::kSusConfusion;
   // Where the level is won, and the last distance of the table.
   const int finishX = overworld ? 900 : sus ? info.x.max - 9 : info.x.max;
   const int playEnd = finishX - 30;
 
   // The rows the table must open with.
-  if (name == "Delightful Dance") {
+  if (name == scene::kDelightfulDance) {
     L.Add(kSpike, 10, 0, 0, 0, -3);
     L.Add(kSpike, 26, 0, 0, 0, -3);
     L.Add(kSpike, 39, 0, 0, 0, -3);
     L.cursor = 44;
-  } else if (name == "Cosmic Growl") {
+  } else if (name == scene::kCosmicGrowl) {
     L.Add(kColorChanger, 7, 9, 0, 225, -3);
     L.Add(kSpike, 9, 0, 0, 0, -3);
     L.cursor = 12;
-  } else if (name == "Electrobrawl") {
+  } else if (name == scene::kElectrobrawl) {
     L.Add(kColorChanger, 6, 17, 0, 315, -3);
     L.Add(kSmallPad, 6, 0, 0, 0, -2);
     L.cursor = 12;
@@ -243,12 +246,12 @@ std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
   if (std::abs(L.speed - info.startSpeed) > 0.01)
     L.AddSpeed(L.At(0.5), info.startSpeed > 12 ? kSpeed2 : kSpeed1);
   L.AddColour(L.At(1), info.startHue + 0.5, std::min(1.0, info.startValue + 0.1));
-  if (name == "Delightful Dance") {
+  if (name == scene::kDelightfulDance) {
     L.Add(kSmallSpike, 924, 0, 0, 0, 5);
   } else {
     L.Add(kSpike, finishX - 8, 0, 0, 0);
   }
-  L.Add(kFinish, finishX, 0, 0, name == "Blip Stream" ? 360 : 0, 10);
+  L.Add(kFinish, finishX, 0, 0, name == scene::kBlipStream ? 360 : 0, 10);
   if (overworld) {
     // After the win the follower runs on: an encore of colour and scenery up
     // to a second gate at the end of the path.
@@ -263,8 +266,8 @@ std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
   // The extremes of every column, on decorations, then decorations up to the row count.
   std::set<std::tuple<int, int, int, int, int>> seen;
   for (const Row& r : L.rows) seen.insert({r.index, r.x, r.y, r.z, r.angle});
-  const int decoFrom = name == "Delightful Dance" ? 40 : info.x.min + 3;
-  const int decoTo = sus ? info.x.max : name == "Delightful Dance" ? 924 : finishX;
+  const int decoFrom = name == scene::kDelightfulDance ? 40 : info.x.min + 3;
+  const int decoTo = sus ? info.x.max : name == scene::kDelightfulDance ? 924 : finishX;
   auto extreme = [&](int x, int y, int z, int angle) {
     if (seen.insert({kDecoBall, x, y, z, angle}).second) L.Add(kDecoBall, x, y, z, angle);
   };

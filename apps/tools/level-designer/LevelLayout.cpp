@@ -1,4 +1,5 @@
 #include "apps/tools/level-designer/LevelLayout.h"
+#include "game/common/GameWords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ void LevelLayout::AddColour(int32_t x, double h, double v, int order) {
     hue = std::abs(angle) / 360.0;
   }
   const int32_t brightness = std::clamp(static_cast<int32_t>(std::lround(v * 18.0)), std::max(0, info_.y.min), std::min(17, info_.y.max));
-  Add(beatpath::kBuiltinFinish + 1, x, brightness, 0, angle, order);
+  Add(beatpath::kColorChanger, x, brightness, 0, angle, order);
 }
 
 void LevelLayout::AddSpeed(int32_t x, int portal) {
@@ -66,9 +67,9 @@ std::vector<std::string> CheckTable(const beatpath::BuiltinLevelInfo& info, cons
     if (r.angle % 5 != 0) fault("angle not a multiple of 5 at row " + std::to_string(i));
     if (!seen.insert({r.index, r.x, r.y, r.z, r.angle}).second)
       fault("row " + std::to_string(i) + " repeats an earlier row");
-    if (r.index == 31 && (r.angle < -360 || r.angle > 360 || r.y < 0 || r.y > 17))
+    if (r.index == beatpath::kColorChanger && (r.angle < -360 || r.angle > 360 || r.y < 0 || r.y > 17))
       fault("colour changer out of its encoding at row " + std::to_string(i));
-    if (r.index == beatpath::kBuiltinFinish) ++finishes;
+    if (r.index == beatpath::kFinish) ++finishes;
   }
   const beatpath::ColumnRange want[5] = {info.index, info.x, info.y, info.z, info.angle};
   const char* names[5] = {"index", "x", "y", "z", "angle"};
@@ -76,10 +77,10 @@ std::vector<std::string> CheckTable(const beatpath::BuiltinLevelInfo& info, cons
     if (ranges[c].min != want[c].min || ranges[c].max != want[c].max)
       fault(std::string(names[c]) + " spans " + std::to_string(ranges[c].min) + ".." + std::to_string(ranges[c].max) +
             ", needs " + std::to_string(want[c].min) + ".." + std::to_string(want[c].max));
-  const bool overworld = std::string(info.sceneName) == "Overworld";
+  const bool overworld = std::string(info.sceneName) == beatpath::scene::kOverworld;
   if (finishes != (overworld ? 2 : 1)) fault("has " + std::to_string(finishes) + " finishes");
-  const bool lastIsFinish = !sorted.empty() && sorted.back().index == beatpath::kBuiltinFinish;
-  const bool sus = std::string(info.sceneName) == "Sus Confusion";
+  const bool lastIsFinish = !sorted.empty() && sorted.back().index == beatpath::kFinish;
+  const bool sus = std::string(info.sceneName) == beatpath::scene::kSusConfusion;
   if (lastIsFinish == sus) fault(sus ? "ends with the finish" : "does not end with the finish");
   return faults;
 }

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/content/BuiltinItems.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/common/GameWords.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 
 namespace designer {
 

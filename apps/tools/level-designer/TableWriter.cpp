@@ -16,7 +16,7 @@ std::string ProviderSource(const beatpath::BuiltinLevelInfo& info, const std::ve
     std::snprintf(line, sizeof line, "    {%d, %d, %d, %d, %d},\n", r.index, r.x, r.y, r.z, r.angle);
     out += line;
   }
-  std::snprintf(line, sizeof line, "    {0, %d, 0, 0, 0},\n", beatpath::kBuiltinSentinelDistance);
+  std::snprintf(line, sizeof line, "    {0, %d, 0, 0, 0},\n", beatpath::kSentinelDistance);
   out += line;
   out += "};\n\n}  // namespace\n\n";
   out += "Grid Save" + std::to_string(n) + "::GetData() { return GridFromRows(kRows, " + std::to_string(rows.size() + 1) +

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/editor/LevelPathEditor.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
@@ -57,7 +58,7 @@ void BM_PathDragWithFullPreview(benchmark::State& state) {
   engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
   engine.AddSystem(std::make_unique<bp::UISystem>());
   beatpath::RegisterAllScenes();
-  engine.LoadSceneNow("Path Editor");
+  engine.LoadSceneNow(beatpath::scene::kPathEditor);
   engine.RunFrame(1.0f / 60.0f);
   auto* editor = engine.world().FindObjectOfType<beatpath::LevelPathEditor>();
   auto* viewer = engine.world().FindObjectOfType<beatpath::PathWorldViewer>();

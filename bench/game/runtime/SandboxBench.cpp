@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "game/common/GameWords.h"
 #include "game/player/PlayerScript.h"
 #include "game/scenes/SandboxScene.h"
 
@@ -25,7 +26,7 @@ void BM_SandboxHeadless(benchmark::State& state) {
     state.PauseTiming();
     bp::Engine engine;
     engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
-    engine.LoadSceneNow("Sandbox");
+    engine.LoadSceneNow(beatpath::scene::kSandbox);
     // A run that never dies plays the whole level once.
     if (auto* player = engine.world().FindObjectOfType<beatpath::PlayerScript>()) player->noDeath = true;
     state.ResumeTiming();

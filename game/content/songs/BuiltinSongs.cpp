@@ -11,7 +11,8 @@
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Song.h"
 #include "engine/audio/synth/SynthInstrument.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/common/GameWords.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 
 namespace beatpath {
 
@@ -33,16 +34,16 @@ struct SongStyle {
 
 const std::map<std::string, SongStyle>& Styles() {
   static const std::map<std::string, SongStyle> styles = {
-      {"Delightful Dance", {"Delightful Dance", 36, {0, 5, 3, 4}, false, "x... x... x... x...", "..x. ..x. ..x. ..x.", ".... x... .... x...", 0, 0.0f}},
-      {"Overworld", {"Overworld", 38, {0, 3, 4, 0}, false, "x... ..x. x... ..x.", "x.x. x.x. x.x. x.x.", ".... x... .... x...", 1, 0.12f}},
-      {"Blip Stream", {"Blip Stream", 40, {0, 5, 6, 4}, true, "x... x... x... x..x", "..xx ..x. ..xx ..x.", ".... x... .... x.x.", 2, 0.0f}},
-      {"Aircraft", {"Aircraft", 33, {0, 6, 5, 4}, true, "x..x ..x. x... ..x.", "..x. ..x. ..x. ..xx", ".... x... .... x...", 3, 0.0f}},
-      {"Electrobrawl", {"Electrobrawl", 35, {0, 0, 5, 6}, true, "x.x. x... x.x. x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 0, 0.0f}},
-      {"Shadow Siege", {"Shadow Siege", 31, {0, 1, 5, 4}, true, "x... x..x x... x...", "..x. ..x. ..x. ..x.", ".... x..x .... x...", 1, 0.0f}},
-      {"Sus Confusion", {"Sus Confusion", 37, {0, 3, 1, 6}, true, "x..x x... x..x x...", "x.xx x.x. x.xx x.x.", ".... x... ..x. x...", 2, 0.18f}},
-      {"Amp It Up", {"Amp It Up", 40, {0, 4, 5, 3}, false, "x... x... x... x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 3, 0.0f}},
-      {"Moon Raiders", {"Moon Raiders", 34, {0, 5, 3, 6}, true, "x... .... x.x. ....", "..x. .x.. ..x. .x..", ".... x... .... x...", 0, 0.1f}},
-      {"Cosmic Growl", {"Cosmic Growl", 29, {0, 6, 5, 1}, true, "x... ..x. ..x. x...", "x.x. x.xx x.x. x.xx", ".... x... .... x...", 1, 0.0f}},
+      {scene::kDelightfulDance, {scene::kDelightfulDance, 36, {0, 5, 3, 4}, false, "x... x... x... x...", "..x. ..x. ..x. ..x.", ".... x... .... x...", 0, 0.0f}},
+      {scene::kOverworld, {scene::kOverworld, 38, {0, 3, 4, 0}, false, "x... ..x. x... ..x.", "x.x. x.x. x.x. x.x.", ".... x... .... x...", 1, 0.12f}},
+      {scene::kBlipStream, {scene::kBlipStream, 40, {0, 5, 6, 4}, true, "x... x... x... x..x", "..xx ..x. ..xx ..x.", ".... x... .... x.x.", 2, 0.0f}},
+      {scene::kAircraft, {scene::kAircraft, 33, {0, 6, 5, 4}, true, "x..x ..x. x... ..x.", "..x. ..x. ..x. ..xx", ".... x... .... x...", 3, 0.0f}},
+      {scene::kElectrobrawl, {scene::kElectrobrawl, 35, {0, 0, 5, 6}, true, "x.x. x... x.x. x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 0, 0.0f}},
+      {scene::kShadowSiege, {scene::kShadowSiege, 31, {0, 1, 5, 4}, true, "x... x..x x... x...", "..x. ..x. ..x. ..x.", ".... x..x .... x...", 1, 0.0f}},
+      {scene::kSusConfusion, {scene::kSusConfusion, 37, {0, 3, 1, 6}, true, "x..x x... x..x x...", "x.xx x.x. x.xx x.x.", ".... x... ..x. x...", 2, 0.18f}},
+      {scene::kAmpItUp, {scene::kAmpItUp, 40, {0, 4, 5, 3}, false, "x... x... x... x...", "xxxx xxxx xxxx xxxx", ".... x... .... x...", 3, 0.0f}},
+      {scene::kMoonRaiders, {scene::kMoonRaiders, 34, {0, 5, 3, 6}, true, "x... .... x.x. ....", "..x. .x.. ..x. .x..", ".... x... .... x...", 0, 0.1f}},
+      {scene::kCosmicGrowl, {scene::kCosmicGrowl, 29, {0, 6, 5, 1}, true, "x... ..x. ..x. x...", "x.x. x.xx x.x. x.xx", ".... x... .... x...", 1, 0.0f}},
   };
   return styles;
 }
@@ -141,13 +142,16 @@ std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongSt
 
 }  // namespace
 
-std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
-  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
-  if (!info) return nullptr;
-  auto& clip = cache[info->sceneName];
-  if (!clip) clip = Render(*info, Styles().at(info->sceneName));
+  auto& clip = cache[level.sceneName];
+  if (!clip) clip = Render(level, Styles().at(level.sceneName));
   return clip;
+}
+
+std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
+  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
+  return info ? BuiltinSong(*info) : nullptr;
 }
 
 const char* BuiltinSongTitle(std::string_view sceneName) {

@@ -10,6 +10,10 @@
 
 namespace beatpath {
 
+struct BuiltinLevelInfo;
+
+// The song of a built-in level.
+std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level);
 // The song of a built-in level's scene, or null for another name.
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName);
 // The song's title (credited "Beatpath").

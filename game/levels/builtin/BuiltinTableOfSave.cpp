@@ -1,4 +1,4 @@
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/levels/builtin/Saves.h"
 
 namespace beatpath {

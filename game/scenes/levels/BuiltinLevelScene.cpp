@@ -20,11 +20,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "game/common/GameWords.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/content/songs/BuiltinSongs.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
@@ -46,7 +47,7 @@ using bp::Vector3;
 std::vector<std::pair<float, float>> EnclosedStretches(const Grid& table) {
   std::vector<std::pair<float, float>> stretches;
   for (int r = 0; r + 1 < table.rows; ++r) {
-    const bool block = table.at(r, 0) == 0;
+    const bool block = table.at(r, 0) == kBlock;
     const int y = table.at(r, 2), z = table.at(r, 3);
     if (!block || !((z == 0 && y >= 5) || z == 2 || z == -2)) continue;
     const float x = static_cast<float>(table.at(r, 1));
@@ -106,11 +107,11 @@ float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
     const float x = static_cast<float>(table.at(r, 1));
     const int index = table.at(r, 0);
     last = x;
-    if (index == kBuiltinFinish) break;  // the level is won here
-    if (index < 25 || index > 27) continue;
+    if (index == kFinish) break;  // the level is won here
+    if (index < kSpeed1 || index > kSpeed3) continue;
     seconds += (x - from) / speed;
     from = x;
-    speed = index == 25 ? kSpeedSlow : index == 26 ? kSpeedNormal : kSpeedFast;
+    speed = index == kSpeed1 ? kSpeedSlow : index == kSpeed2 ? kSpeedNormal : kSpeedFast;
   }
   return seconds + (last - from) / speed;
 }
@@ -160,16 +161,10 @@ const bp::BezierPath& CachedSpline(const BuiltinLevelInfo& info) {
 
 // ------------------------------------------------------------ the scene builder
 
-void BuildBuiltinLevelScene(const std::string& sceneName) {
-  const BuiltinLevelInfo* found = FindBuiltinLevel(sceneName);
-  if (!found) {
-    bp::Log::Write("No built-in level named " + sceneName);
-    return;
-  }
-  const BuiltinLevelInfo& info = *found;
+void BuildBuiltinLevelScene(const BuiltinLevelInfo& info) {
+  const std::string sceneName = info.sceneName;
   bp::World& world = bp::World::Current();
   const bool night = info.startValue < 0.7f;
-  const bool moon = sceneName == "Moon Raiders";
 
   bp::RenderSettings::skybox = bp::Material::Create(bp::ShaderKind::Sky, Color::white(), sceneName + " Sky");
   std::shared_ptr<bp::Material> stars;
@@ -201,7 +196,7 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
   auto groundMat = bp::Material::Create(bp::ShaderKind::Lit, Color::white(), sceneName + " Ground");
   // The moon's bridge is narrow, so what hangs below it shows.
   BuildTrackFloor(rig.follower, groundMat,
-                  {.length = static_cast<float>(info.x.max) + 120.0f, .width = moon ? 3.2f : 14.0f});
+                  {.length = static_cast<float>(info.x.max) + 120.0f, .width = info.floorWidth});
 
   GameObject* manager = world.CreateGameObject("Level Manager");
   auto* levelManager = manager->AddComponent<LevelManager>();
@@ -211,7 +206,7 @@ void BuildBuiltinLevelScene(const std::string& sceneName) {
 
   GameObject* music = world.CreateGameObject("Music");
   auto* source = music->AddComponent<bp::AudioSource>();
-  source->SetClip(BuiltinSong(sceneName));
+  source->SetClip(BuiltinSong(info));
   music->AddComponent<MusicScript>();
 
   GameObject* generatorObject = world.CreateGameObject("World Generator");

@@ -15,7 +15,8 @@ namespace beatpath {
 
 struct BuiltinLevelInfo;
 
-void BuildBuiltinLevelScene(const std::string& sceneName);
+// Builds the level's scene from its record.
+void BuildBuiltinLevelScene(const BuiltinLevelInfo& info);
 
 // The anchors of a level's path and their normal angles (degrees).
 struct LevelPath {

@@ -13,7 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/PathFollower.h"

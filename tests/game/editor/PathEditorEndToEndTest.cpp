@@ -51,17 +51,17 @@ TEST(PathEditorEndToEnd, ShapedPathIsSavedAndPlayTested) {
   SceneDriver g;
 
   // A new level in slot 4, then the hub, then the path editor.
-  ASSERT_TRUE(g.engine.LoadSceneNow("Save Select"));
+  ASSERT_TRUE(g.engine.LoadSceneNow(scene::kSaveSelect));
   g.Frames(2);
   g.Click("Slot 4");
   g.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), "Level Settings");
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kLevelSettings);
   g.Click("Hub Button");
   g.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), "HUB");
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   g.Click("Path Editor Button");
   g.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), "Path Editor");
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kPathEditor);
   ASSERT_EQ(SceneDriver::Anchors().size(), 4u);  // the default path of a new level
   const Vector3 second = SceneDriver::Anchors()[2].position;
 
@@ -125,7 +125,7 @@ TEST(PathEditorEndToEnd, ShapedPathIsSavedAndPlayTested) {
   // Quit to the hub and save the slot.
   g.Click("Quit Button");
   g.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), "HUB");
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   const Grid expected = PathGridFromAnchors(afterRemoval);
   EXPECT_EQ(LevelEditor::pathData, expected);
   g.Click("Save Button");
@@ -144,7 +144,7 @@ TEST(PathEditorEndToEnd, ShapedPathIsSavedAndPlayTested) {
   // The play-test runs along that path.
   g.Click("Play Test Button");
   g.Frames(2);
-  ASSERT_EQ(bp::SceneManager::activeSceneName(), "Playtester");
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kPlaytester);
   std::vector<PathSetterEditor::Anchor> points;
   for (const PathAnchor& a : afterRemoval) points.push_back({a.position, static_cast<float>(a.angle)});
   const bp::VertexPath expectedPath(*PathSetterEditor::BuildSpline(points));

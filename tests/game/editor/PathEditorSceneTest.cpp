@@ -32,7 +32,7 @@ Grid PathRows(std::initializer_list<std::array<int, 4>> rows) {
 struct EditorScene : SceneDriver {
   explicit EditorScene(const Grid& path = Grid{}) {
     LevelEditor::pathData = path;
-    EXPECT_TRUE(engine.LoadSceneNow("Path Editor"));
+    EXPECT_TRUE(engine.LoadSceneNow(scene::kPathEditor));
     Frames(2);
   }
   LevelPathEditor* editor() const { return Editor(); }
@@ -47,7 +47,7 @@ TEST(PathEditorScene, ANewLevelQuitAtOnceStoresTheDefaultPath) {
   s.Click("Quit Button");
   s.Frames(1);
   EXPECT_EQ(LevelEditor::pathData, PathGridFromAnchors(defaults));
-  EXPECT_EQ(bp::SceneManager::activeSceneName(), "HUB");
+  EXPECT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
 }
 
 TEST(PathEditorScene, AStoredPathReplacesTheDefault) {

@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "game/common/GameWords.h"
 #include "game/editor/LevelPathEditor.h"
 #include "game/levels/LevelEditor.h"
 #include "game/runtime/PathFollower.h"

@@ -15,6 +15,7 @@
 #include "engine/path/PathCreator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
@@ -28,7 +29,8 @@ using bp::Vector3;
 
 namespace {
 
-constexpr int kBlock = 0;
+constexpr int kBlock = +EditorItem::Block;
+constexpr int kColorChanger = +EditorItem::ColorChanger;
 
 Grid Rows(std::initializer_list<std::array<int, 5>> rows) {
   Grid g(static_cast<int>(rows.size()), kLevelGridColumns);
@@ -118,7 +120,7 @@ TEST(PathWorldViewer, SectionMarkerStandsOnThePathAtThePosition) {
 }
 
 TEST(PathWorldViewer, FullModeMovesItsObjectsWhenThePathChanges) {
-  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 60, 2, 1, 90}, {31, 120, 3, 0, 180}}));
+  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 60, 2, 1, 90}, {kColorChanger, 120, 3, 0, 180}}));
   w.dropdown->SetValue(PathWorldViewer::kFull);
   ASSERT_EQ(w.viewer->items.size(), 3u);
   std::vector<bp::GameObject*> before;

@@ -11,7 +11,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "game/levels/LevelJson.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/PathFollower.h"
@@ -43,15 +43,15 @@ TEST(EditorRoad, FromTheMenuThroughSettingsHubAndPlayTestBackToTheHub) {
   ScreenDriver d;
   RegisterMenuScene();
   RegisterEditorScenes();
-  ASSERT_TRUE(d.engine.LoadSceneNow(SceneTable::kMenu));
+  ASSERT_TRUE(d.engine.LoadSceneNow(scene::kMenu));
   d.Frames(2);
 
   d.Click("Create Button");
   d.Frames(60);  // the menu's fade
-  ASSERT_EQ(d.Scene(), SceneTable::kSaveSelect);
+  ASSERT_EQ(d.Scene(), scene::kSaveSelect);
   d.Click("Slot 2");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kLevelSettings);
+  ASSERT_EQ(d.Scene(), scene::kLevelSettings);
   ASSERT_TRUE(std::filesystem::exists(d.folder / "save2.dat")) << "the new level is written at once";
 
   d.Retype("Name Field", "Canyon Dash");
@@ -65,17 +65,17 @@ TEST(EditorRoad, FromTheMenuThroughSettingsHubAndPlayTestBackToTheHub) {
   d.Frames(1);
   d.Click("Hub Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kHub);
+  ASSERT_EQ(d.Scene(), scene::kHub);
   d.Click("Save Button");
 
   d.Click("Play Test Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kPlaytester);
+  ASSERT_EQ(d.Scene(), scene::kPlaytester);
   d.Frames(40);
   EXPECT_GT(PathFollower::distanceTravelled, 5.0f);
   d.Key(bp::Key::Backspace);  // a death; the play-test starts again
   d.Frames(70);
-  ASSERT_EQ(d.Scene(), SceneTable::kPlaytester);
+  ASSERT_EQ(d.Scene(), scene::kPlaytester);
   auto* avatar = bp::World::Current().FindObjectOfType<PlayerScriptEditor>();
   ASSERT_NE(avatar, nullptr);
   EXPECT_FALSE(avatar->dead);
@@ -91,7 +91,7 @@ TEST(EditorRoad, FromTheMenuThroughSettingsHubAndPlayTestBackToTheHub) {
   d.Click("Pause Button");
   d.Click("Hub Button");
   d.Frames(2);
-  ASSERT_EQ(d.Scene(), SceneTable::kHub);
+  ASSERT_EQ(d.Scene(), scene::kHub);
   EXPECT_FALSE(PauseMenuManager::inPracticeMode);
   d.Frames(2);
   EXPECT_TRUE(CheckpointScript::All().empty());

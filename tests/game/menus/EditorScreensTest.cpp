@@ -24,7 +24,7 @@
 #include "game/editor/Playtester.h"
 #include "game/levels/SaveFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
+#include "game/common/GameWords.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/runtime/PathFollower.h"
 #include "game/scenes/EditorScenes.h"
@@ -59,7 +59,7 @@ Level Named(const char* name) {
   level.name = name;
   level.author = "Maker";
   level.startingColor = IntArray{27, 52, 90};
-  level.levelData = IntArray{0, 20, 0, 0, 0};
+  level.levelData = IntArray{+EditorItem::Block, 20, 0, 0, 0};
   level.pathData = IntArray{};
   level.cameraData = IntArray{};
   return level;
@@ -73,7 +73,7 @@ TEST_F(EditorScreens, SaveSelectShowsNamesNewFilesAndUnreadableSlots) {
   ASSERT_TRUE(SaveSelect::SaveFile(Named("Ridge Run"), "1"));
   std::ofstream(d.folder / "save3.dat", std::ios::binary) << "not a level";
   LevelEditor::levelName = "Unsaved edits";
-  Open(SceneTable::kSaveSelect);
+  Open(scene::kSaveSelect);
   EXPECT_EQ(LevelEditor::levelName, "Default Name") << "entering the screen starts from a new level";
   EXPECT_EQ(LabelOf("Slot 1"), "Ridge Run");
   EXPECT_EQ(LabelOf("Slot 2"), "New File");
@@ -84,9 +84,9 @@ TEST_F(EditorScreens, SaveSelectShowsNamesNewFilesAndUnreadableSlots) {
 TEST_F(EditorScreens, AnUnreadableSlotIsNeverOpenedAndIsDeletedOnlyAfterTheQuestion) {
   const fs::path file = d.folder / "save2.dat";
   std::ofstream(file, std::ios::binary) << "garbage";
-  Open(SceneTable::kSaveSelect);
+  Open(scene::kSaveSelect);
   d.Click("Slot 2");
-  EXPECT_EQ(d.Scene(), SceneTable::kSaveSelect);
+  EXPECT_EQ(d.Scene(), scene::kSaveSelect);
   ASSERT_TRUE(ScreenDriver::FindActive("Delete Panel"));
   d.Click("Keep Button");
   EXPECT_FALSE(ScreenDriver::FindActive("Delete Panel"));
@@ -97,16 +97,16 @@ TEST_F(EditorScreens, AnUnreadableSlotIsNeverOpenedAndIsDeletedOnlyAfterTheQuest
   EXPECT_EQ(LabelOf("Slot 2"), "New File");
   d.Click("Slot 2");
   d.Frames(2);
-  EXPECT_EQ(d.Scene(), SceneTable::kLevelSettings) << "the emptied slot starts a new level";
+  EXPECT_EQ(d.Scene(), scene::kLevelSettings) << "the emptied slot starts a new level";
   EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(EditorScreens, AStoredSlotOpensTheHubWithItsLevel) {
   ASSERT_TRUE(SaveSelect::SaveFile(Named("Ridge Run"), "4"));
-  Open(SceneTable::kSaveSelect);
+  Open(scene::kSaveSelect);
   d.Click("Slot 4");
   d.Frames(2);
-  EXPECT_EQ(d.Scene(), SceneTable::kHub);
+  EXPECT_EQ(d.Scene(), scene::kHub);
   EXPECT_EQ(LevelEditor::levelName, "Ridge Run");
   EXPECT_EQ(LevelEditor::currentSave, "4");
   EXPECT_EQ(ScreenDriver::FindActive("Title")->GetComponent<bp::Text>()->text, "Ridge Run");
@@ -158,7 +158,7 @@ TEST(LevelSettingsRules, StartTimeIsTidied) {
 }
 
 TEST_F(EditorScreens, IndexRowsWrapAtBothEnds) {
-  Open(SceneTable::kLevelSettings);
+  Open(scene::kLevelSettings);
   auto* editor = bp::World::Current().FindObjectOfType<LevelEditorObject>();
   struct Row {
     const char* name;
@@ -186,7 +186,7 @@ TEST_F(EditorScreens, IndexRowsWrapAtBothEnds) {
 }
 
 TEST_F(EditorScreens, TypedNamesDropOtherCharactersAndReachTheWorkspace) {
-  Open(SceneTable::kLevelSettings);
+  Open(scene::kLevelSettings);
   d.Retype("Name Field", "Über #1 Run!");
   d.Retype("Author Field", "Zoë");
   d.Frames(1);
@@ -196,7 +196,7 @@ TEST_F(EditorScreens, TypedNamesDropOtherCharactersAndReachTheWorkspace) {
 
 TEST_F(EditorScreens, TheColourKeepsItsHueAtSaturationSevenTenthsAndValueNineTenths) {
   LevelEditor::startingColor = bp::HSVToRGB(0.3f, 0.2f, 0.4f);
-  Open(SceneTable::kLevelSettings);
+  Open(scene::kLevelSettings);
   const bp::HSV hsv = bp::RGBToHSV(LevelEditor::startingColor);
   EXPECT_NEAR(hsv.h, 0.3f, 1e-3f);
   EXPECT_NEAR(hsv.s, 0.7f, 1e-3f);
@@ -210,7 +210,7 @@ TEST_F(EditorScreens, TheNeverTintedSkyKeepsItsColourWhileTheFloorTakesTheLevels
     SCOPED_TRACE(background);
     LevelEditor::backgroundId = background;
     LevelEditor::startingColor = bp::HSVToRGB(0.1f, 0.7f, 0.9f);
-    Open(SceneTable::kLevelSettings);
+    Open(scene::kLevelSettings);
     auto* editor = bp::World::Current().FindObjectOfType<LevelEditorObject>();
     ASSERT_EQ(bp::RenderSettings::skybox, editor->backgrounds[static_cast<size_t>(background)]);
     const bp::Color sky = bp::RenderSettings::skybox->GetColor("_Tint");
@@ -223,7 +223,7 @@ TEST_F(EditorScreens, TheNeverTintedSkyKeepsItsColourWhileTheFloorTakesTheLevels
 
 TEST_F(EditorScreens, ThePreviewStartsAtTheStartTimeAndTheSecondPressStopsIt) {
   LevelEditor::songStartTime = 2000;
-  Open(SceneTable::kLevelSettings);
+  Open(scene::kLevelSettings);
   auto* settings = bp::World::Current().FindObjectOfType<LevelSettings>();
   d.Click("Preview Button");
   ASSERT_TRUE(settings->myAudioSource->isPlaying());
@@ -237,7 +237,7 @@ TEST_F(EditorScreens, ThePreviewStartsAtTheStartTimeAndTheSecondPressStopsIt) {
 TEST_F(EditorScreens, DeletingTheLevelAsksFirstThenRemovesTheSlotAndGoesToTheMenu) {
   LevelEditor::currentSave = "5";
   ASSERT_TRUE(LevelEditor::SaveLevel());
-  Open(SceneTable::kLevelSettings);
+  Open(scene::kLevelSettings);
   d.Click("Delete Button");
   EXPECT_TRUE(ScreenDriver::FindActive("Deletion Menu"));
   EXPECT_FALSE(ScreenDriver::FindActive("Delete Button"));
@@ -248,13 +248,13 @@ TEST_F(EditorScreens, DeletingTheLevelAsksFirstThenRemovesTheSlotAndGoesToTheMen
   d.Click("Confirm Delete Button");
   d.Frames(2);
   EXPECT_FALSE(fs::exists(d.folder / "save5.dat"));
-  EXPECT_EQ(d.Scene(), SceneTable::kMenu);
+  EXPECT_EQ(d.Scene(), scene::kMenu);
 }
 
 // ------------------------------------------------------------ HUB
 
 TEST_F(EditorScreens, HubButtonsFollowTheSceneRegistry) {
-  Open(SceneTable::kHub);
+  Open(scene::kHub);
   auto* hub = bp::World::Current().FindObjectOfType<HubManager>();
   ASSERT_EQ(hub->destinations.size(), 5u);
   for (const HubManager::Destination& dest : hub->destinations) {
@@ -276,14 +276,14 @@ TEST_F(EditorScreens, HubButtonsFollowTheSceneRegistry) {
   // An unavailable screen refuses with a log line instead of loading nothing.
   hub->GoToScene("No Such Screen");
   d.Frames(1);
-  EXPECT_EQ(d.Scene(), SceneTable::kHub);
+  EXPECT_EQ(d.Scene(), scene::kHub);
   EXPECT_TRUE(d.Logged("not in this build"));
 }
 
 TEST_F(EditorScreens, HubSavesIntoTheSlotAndHelpTogglesBack) {
   LevelEditor::currentSave = "3";
   LevelEditor::levelName = "Saved From The Hub";
-  Open(SceneTable::kHub);
+  Open(scene::kHub);
   d.Click("Save Button");
   Level stored;
   ASSERT_EQ(ReadSaveFile(d.folder / "save3.dat", stored, nullptr), SaveFileStatus::Ok);
@@ -297,20 +297,20 @@ TEST_F(EditorScreens, HubSavesIntoTheSlotAndHelpTogglesBack) {
 }
 
 TEST_F(EditorScreens, HubPlayTestStartsAtTheLevelsStart) {
-  LevelEditor::playtestStart = {.distance = 300, .shape = 2, .returnScene = "2D Editor"};
-  Open(SceneTable::kHub);
+  LevelEditor::playtestStart = {.distance = 300, .shape = 2, .returnScene = scene::kFlatEditor};
+  Open(scene::kHub);
   d.Click("Play Test Button");
   d.Frames(2);
-  EXPECT_EQ(d.Scene(), SceneTable::kPlaytester);
+  EXPECT_EQ(d.Scene(), scene::kPlaytester);
   EXPECT_EQ(LevelEditor::playtestStart.distance, 0.0f);
-  EXPECT_EQ(LevelEditor::playtestStart.returnScene, SceneTable::kHub);
+  EXPECT_EQ(LevelEditor::playtestStart.returnScene, scene::kHub);
 }
 
 // ------------------------------------------------------------ the play-test
 
 TEST_F(EditorScreens, ThePlayTestsSongStartsAtTheStartTime) {
   LevelEditor::songStartTime = 1500;
-  Open(SceneTable::kPlaytester);
+  Open(scene::kPlaytester);
   auto* playtester = bp::World::Current().FindObjectOfType<Playtester>();
   ASSERT_TRUE(playtester->musicSource->clip());
   EXPECT_EQ(playtester->musicSource->clip(), LevelEditor::song);
@@ -322,10 +322,11 @@ TEST_F(EditorScreens, ThePlayTestsSongStartsAtTheStartTime) {
 TEST_F(EditorScreens, APlayTestFromTheFlatEditorStartsThereAndQuitsBackToIt) {
   bool returned = false;
   bp::SceneManager::Register("Return Test Screen", [&returned] { returned = true; });
-  LevelEditor::levelData = ArrayToGrid(IntArray{28, 100, 0, 0, 0, 1, 400, 0, 0, 0}, 5);
+  LevelEditor::levelData =
+      ArrayToGrid(IntArray{+EditorItem::SpeedNormal, 100, 0, 0, 0, +EditorItem::Spike, 400, 0, 0, 0}, 5);
   LevelEditor::playtestStart = {.distance = 200, .shape = 1, .mini = true, .upsideDown = false, .speed = 12.9f,
                                 .returnScene = "Return Test Screen"};
-  Open(SceneTable::kPlaytester);
+  Open(scene::kPlaytester);
   EXPECT_NEAR(PathFollower::distanceTravelled, 200.0f, 1.0f);
   auto* playtester = bp::World::Current().FindObjectOfType<Playtester>();
   // 100 units at 10.4, then 100 at 12.9 after the portal.

@@ -46,7 +46,7 @@ constexpr int kFinishDistance = 90;
 
 Grid FlowTable() {
   Grid g(2, kLevelGridColumns);
-  g.at(0, 0) = kBuiltinFinishIndex;
+  g.at(0, 0) = kFinish;
   g.at(0, 1) = kFinishDistance;
   g.at(1, 0) = 0;
   g.at(1, 1) = kSentinelDistance;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
@@ -13,9 +16,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/SceneTable.h"
 #include "game/menus/MenuButtonScript.h"
-#include "game/menus/SceneTable.h"
 #include "game/player/CheckpointScript.h"
+#include "game/scenes/AllScenes.h"
 #include "tests/game/menus/RecordingAdvertising.h"
 
 using namespace beatpath;
@@ -200,7 +204,7 @@ TEST(MainMenu, QuitEndsTheProgram) {
 
 TEST(SceneTable, HoldsEverySceneOnce) {
   const auto& entries = SceneTable::Entries();
-  EXPECT_EQ(entries.size(), 22u);  // the path editor is one of them
+  EXPECT_EQ(entries.size(), 21u);
   for (size_t i = 0; i < entries.size(); ++i)
     for (size_t j = i + 1; j < entries.size(); ++j) EXPECT_STRNE(entries[i].name, entries[j].name);
   for (const char* level : SceneTable::kBuiltinLevels) {
@@ -211,4 +215,23 @@ TEST(SceneTable, HoldsEverySceneOnce) {
   EXPECT_FALSE(SceneTable::IsBuiltinLevel("Menu"));
   EXPECT_EQ(SceneTable::Find("Nowhere"), nullptr);
   EXPECT_EQ(SceneTable::AfterLevelFade("Playtester", false), "Submission");
+}
+
+TEST(SceneTable, DeveloperScenesStartByNameButStayOffTheShippingList) {
+  RegisterAllScenes();
+  const std::vector<std::string> shipping = bp::SceneManager::SceneNames();
+  const char* developer[] = {"Sandbox", "Showcase", "Core Demo"};
+  for (const char* name : developer) {
+    EXPECT_TRUE(SceneTable::IsDeveloperScene(name)) << name;
+    EXPECT_EQ(SceneTable::Find(name), nullptr) << name;
+    EXPECT_EQ(std::count(shipping.begin(), shipping.end(), name), 0) << name;
+  }
+  for (const SceneEntry& e : SceneTable::Entries()) EXPECT_FALSE(SceneTable::IsDeveloperScene(e.name)) << e.name;
+
+  RegisterDeveloperScenes();
+  const std::vector<std::string> all = bp::SceneManager::SceneNames();
+  for (const char* name : developer) EXPECT_TRUE(bp::SceneManager::Exists(name)) << name;
+  // They come after the shipping scenes, so no build index moves.
+  ASSERT_GE(all.size(), shipping.size() + 3);
+  EXPECT_TRUE(std::equal(shipping.begin(), shipping.end(), all.begin()));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/AdvertisingService.h"
+#include "game/common/AdvertisingService.h"
 
 namespace beatpath::testing {
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
 #include "game/player/TriggerScripts.h"
@@ -98,4 +100,34 @@ TEST(ContentCatalogue, TemplatesAreKeptAcrossCallsAndRebuiltForANewWorld) {
   bp::Engine engine;
   ASSERT_TRUE(BuiltinCatalogue()[0]);
   EXPECT_TRUE(BuiltinCatalogue()[0]->isTemplate());
+}
+
+TEST(ContentCatalogue, TheIndexNamesMatchTheCataloguesOrder) {
+  struct Case {
+    int index;
+    ItemKind kind;
+  };
+  const Case builtin[] = {{kBlock, ItemKind::Block},       {kPad, ItemKind::Pad},
+                          {kSpeed1, ItemKind::SpeedSlow},  {kSpeed3, ItemKind::SpeedFast},
+                          {kFinish, ItemKind::Finish},     {kColorChanger, ItemKind::ColorChanger},
+                          {kTallWall, ItemKind::TallWall}, {kUfoPortal, ItemKind::UfoPortal}};
+  auto kindAt = [](const std::vector<CatalogueEntry>& entries, int index) {
+    return entries.at(static_cast<size_t>(index)).kind;
+  };
+  for (const Case& c : builtin) EXPECT_EQ(kindAt(BuiltinCatalogueEntries(), c.index), c.kind) << c.index;
+  const Case editor[] = {{+EditorItem::Block, ItemKind::Block},
+                         {+EditorItem::JumpPad, ItemKind::Pad},
+                         {+EditorItem::SpeedSlow, ItemKind::SpeedSlow},
+                         {+EditorItem::SpeedFast, ItemKind::SpeedFast},
+                         {+EditorItem::Finish, ItemKind::Finish},
+                         {+EditorItem::ColorChanger, ItemKind::ColorChangerEditor},
+                         {+EditorItem::TallWall, ItemKind::TallWall},
+                         {+EditorItem::LongBlock, ItemKind::LongBlock}};
+  for (const Case& c : editor) EXPECT_EQ(kindAt(EditorCatalogueEntries(), c.index), c.kind) << c.index;
+  // The editor's names stand beside its indices, one each.
+  ASSERT_EQ(EditorCatalogueEntries().size(), static_cast<size_t>(kEditorItemCount));
+  const std::vector<std::string> names = EditorItemNames();
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], kEditorItemNames.at(i)) << i;
+  EXPECT_STREQ(EditorItemName(EditorItem::JumpPad), "Jump Pad");
+  EXPECT_STREQ(EditorItemName(EditorItem::SpeedFast), "Speed 15.6");
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/player/PlayerScriptEditor.h"
 #include "game/player/TriggerScripts.h"
@@ -238,7 +239,12 @@ TEST(PlayerEditor, EveryPadKindLearnsItsRowsAngleWhenSpawned) {
     bool editor;
     int index;
   };
-  const Case cases[] = {{false, 10}, {false, 11}, {false, 12}, {true, 11}, {true, 12}, {true, 13}};
+  const Case cases[] = {{false, kPad},
+                        {false, kGravityPad},
+                        {false, kSmallPad},
+                        {true, +EditorItem::JumpPad},
+                        {true, +EditorItem::SmallPad},
+                        {true, +EditorItem::GravityPad}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.editor ? "editor " : "built-in ") + std::to_string(c.index));
     PlayerWorld w;
@@ -272,7 +278,7 @@ TEST(PlayerEditor, ACeilingGravityPadFromTheGridActsOnlyOnAnUpsideDownAvatar) {
     o.ceilingBottom = 3.0f;
     PlayerWorld w(o);
     Grid grid(1, kLevelGridColumns);
-    grid.at(0, 0) = 13;
+    grid.at(0, 0) = +EditorItem::GravityPad;
     grid.at(0, 1) = 8;
     grid.at(0, 2) = c.padHeight;
     grid.at(0, 4) = 180;

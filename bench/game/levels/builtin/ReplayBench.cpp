@@ -10,7 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/common/GameWords.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/BuiltinLevels.h"
@@ -75,7 +76,7 @@ BENCHMARK(BM_ReplayLongestLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReplayLongestLevelPhysicsOnly(benchmark::State& state) { RunReplay(state, LongestLevel().sceneName, false); }
 BENCHMARK(BM_ReplayLongestLevelPhysicsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReplayShortestLevel(benchmark::State& state) { RunReplay(state, "Delightful Dance"); }
+void BM_ReplayShortestLevel(benchmark::State& state) { RunReplay(state, scene::kDelightfulDance); }
 BENCHMARK(BM_ReplayShortestLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/levels/builtin/BuiltinLevelInfo.h"
+#include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/levels/builtin/Saves.h"
 
 namespace beatpath {
@@ -31,7 +31,7 @@ TEST_P(BuiltinLevelTable, HasItsRowCountAndEndsWithTheSentinel) {
   const Grid g = BuiltinTableOfSave(info.saveNumber);
   ASSERT_EQ(g.rows, info.rows);
   ASSERT_EQ(g.columns, 5);
-  ExpectRow(g, g.rows - 1, {0, kBuiltinSentinelDistance, 0, 0, 0}, info.sceneName);
+  ExpectRow(g, g.rows - 1, {0, kSentinelDistance, 0, 0, 0}, info.sceneName);
 }
 
 TEST_P(BuiltinLevelTable, EveryColumnSpansExactlyItsRange) {
@@ -84,7 +84,7 @@ TEST_P(BuiltinLevelTable, TheFinishStandsAtTheEnd) {
   const std::string name = info.sceneName;
   std::vector<int> finishes;
   for (int r = 0; r + 1 < g.rows; ++r)
-    if (g.at(r, 0) == kBuiltinFinish) finishes.push_back(g.at(r, 1));
+    if (g.at(r, 0) == kFinish) finishes.push_back(g.at(r, 1));
   const int last = g.rows - 2;
   if (name == "Overworld") {
     EXPECT_EQ(finishes, (std::vector<int>{900, 1198}));
@@ -92,9 +92,9 @@ TEST_P(BuiltinLevelTable, TheFinishStandsAtTheEnd) {
     EXPECT_EQ(finishes.size(), 1u) << name;
   }
   if (name == "Sus Confusion") {
-    EXPECT_NE(g.at(last, 0), kBuiltinFinish);
+    EXPECT_NE(g.at(last, 0), kFinish);
   } else {
-    EXPECT_EQ(g.at(last, 0), kBuiltinFinish) << name;
+    EXPECT_EQ(g.at(last, 0), kFinish) << name;
     EXPECT_EQ(g.at(last, 1), info.x.max) << name;
   }
 }

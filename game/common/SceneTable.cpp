@@ -1,13 +1,13 @@
-#include "game/menus/SceneTable.h"
+#include "game/common/SceneTable.h"
 
 #include "engine/core/Scene.h"
-#include "game/player/PauseMenuManager.h"
 
 namespace beatpath {
 
 bool SceneEntry::exists() const { return bp::SceneManager::Exists(name); }
 
 const std::vector<SceneEntry>& SceneTable::Entries() {
+  using namespace scene;
   static const std::vector<SceneEntry> entries = [] {
     std::vector<SceneEntry> e = {
         {kMenu, "main menu", "a built-in level, \"Save Select\", \"Online Levels Hub\"; quitting"},
@@ -45,8 +45,14 @@ bool SceneTable::IsBuiltinLevel(std::string_view name) {
   return false;
 }
 
-std::string SceneTable::AfterLevelFade(std::string_view scene, bool practice) {
-  return PauseMenuManager::NextSceneAfter(scene, practice);
+bool SceneTable::IsDeveloperScene(std::string_view name) {
+  return name == scene::kSandbox || name == scene::kShowcase || name == scene::kCoreDemo;
+}
+
+std::string SceneTable::AfterLevelFade(std::string_view activeScene, bool practice) {
+  if (activeScene == scene::kPlaytester) return practice ? scene::kHub : scene::kSubmission;
+  if (activeScene == scene::kOnlinePlayer) return scene::kOnlineHub;
+  return scene::kMenu;
 }
 
 }  // namespace beatpath
