@@ -17,13 +17,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "game/common/GameWords.h"
 #include "game/editor/FlatCamera.h"
 #include "game/editor/FlatItem.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/PortalState.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
@@ -182,6 +182,9 @@ void FlatEditor::HandleKeys() {
     if (Input::GetKeyDown(Key::Z)) ShiftHeld() ? Redo() : Undo();
     if (Input::GetKeyDown(Key::Y)) Redo();
   }
+
+  // Left Shift + P play-tests from the view (P alone is the song timeline's).
+  if (Input::GetKeyDown(Key::P) && ShiftHeld()) PlaytestFromView();
 
   int turn = 0;
   if (Input::GetKeyDown(Key::Q)) turn += Input::GetKey(Key::LeftShift) ? 5 : 45;
@@ -415,7 +418,9 @@ void FlatEditor::RepositionCursorObject() {
     cellMarker->transform()->SetPosition({mousePosWorldInt.x, mousePosWorldInt.y, 0.4f});
     if (auto* r = cellMarker->GetComponent<bp::MeshRenderer>(); r && r->material()) {
       const bp::HSV hsv = bp::RGBToHSV(zColors[static_cast<size_t>(currentZ - FlatGrid::kMinZ)]);
-      r->material()->color = bp::HSVToRGB(hsv.h, std::min(1.0f, hsv.s + 0.2f), 1.0f);
+      bp::Color c = bp::HSVToRGB(hsv.h, std::min(1.0f, hsv.s + 0.2f), 1.0f);
+      c.a = 0.3f;  // the cell shows through, and what is placed there
+      r->material()->color = c;
     }
   }
   if (!cursorObject) return;
@@ -465,7 +470,7 @@ Level FlatEditor::Snapshot() const {
 void FlatEditor::SaveAndQuit() {
   LevelEditor::levelData = LevelEditor::FlatDataToEditorData(grid_, GetTotalItems());
   if (recovery_) recovery_->Discard();
-  bp::SceneManager::LoadScene(SceneTable::kHub);
+  bp::SceneManager::LoadScene(scene::kHub);
 }
 
 int FlatEditor::ViewLeftColumn() const {
@@ -479,15 +484,15 @@ void FlatEditor::RememberView() const {
   returnView = View{p.x, p.y, cam->orthographicSize, currentZ};
 }
 
-bool FlatEditor::CanPlaytest() { return bp::SceneManager::Exists(SceneTable::kPlaytester); }
+bool FlatEditor::CanPlaytest() { return bp::SceneManager::Exists(scene::kPlaytester); }
 
 void FlatEditor::PlaytestFromView() {
   if (!CanPlaytest()) return;
   RememberView();
   LevelEditor::levelData = LevelEditor::FlatDataToEditorData(grid_, GetTotalItems());
   if (recovery_) recovery_->Flush(edits_.revision());  // the play-test may end the game
-  LevelEditor::playtestStart = PortalState::StartAt(grid_, ViewLeftColumn(), SceneTable::kFlatEditor);
-  bp::SceneManager::LoadScene(SceneTable::kPlaytester);
+  LevelEditor::playtestStart = PortalState::StartAt(grid_, ViewLeftColumn(), scene::kFlatEditor);
+  bp::SceneManager::LoadScene(scene::kPlaytester);
 }
 
 void FlatEditor::OnDestroy() { grid_.SetListener(nullptr); }

@@ -35,22 +35,12 @@ bool RecoveryFile::Write(const Level& level, const std::string& slot) {
 std::optional<Level> RecoveryFile::Read(const std::string& slot) {
   const std::string path = GetPath(slot);
   if (path.empty()) return std::nullopt;
-  Level level;
-  std::string error;
-  switch (ReadSaveFile(path, level, &error)) {
-    case SaveFileStatus::Ok: return level;
-    case SaveFileStatus::NotFound: return std::nullopt;
-    case SaveFileStatus::Failed: bp::Log::Write(error); return std::nullopt;
-  }
-  return std::nullopt;
+  return LoadLevelFile(path, nullptr);
 }
 
 void RecoveryFile::Remove(const std::string& slot) {
   const std::string path = GetPath(slot);
-  if (path.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  if (ec) bp::Log::Write("Cannot delete " + path + ": " + ec.message());
+  if (!path.empty()) DeleteLevelFile(path);
 }
 
 bool RecoveryFile::Exists(const std::string& slot) {

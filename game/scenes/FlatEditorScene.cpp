@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ItemIcons.h"
 #include "game/editor/BeatLines.h"
@@ -26,7 +27,6 @@
 #include "game/editor/FlatPalette.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/scenes/EditorBackdrop.h"
@@ -191,7 +191,7 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 
   // The tools, in a row under it.
   const float top = -232;
-  SmallButton("Quit Button", canvas, "Save & Quit", Corner({0, 1}, {16, top}, {200, 64}), [ed] {
+  SmallButton("Quit Button", canvas, "Quit", Corner({0, 1}, {16, top}, {200, 64}), [ed] {
     if (ed) ed->SaveAndQuit();
   });
   SmallButton("Undo Button", canvas, "Undo", Corner({0, 1}, {226, top}, {100, 64}), [ed] {
@@ -297,6 +297,6 @@ void BuildFlatEditor() {
 
 }  // namespace
 
-void RegisterFlatEditorScene() { bp::SceneManager::Register(SceneTable::kFlatEditor, BuildFlatEditor); }
+void RegisterFlatEditorScene() { bp::SceneManager::Register(scene::kFlatEditor, BuildFlatEditor); }
 
 }  // namespace beatpath

@@ -13,9 +13,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "game/common/GameWords.h"
 #include "game/editor/FlatEditor.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
 #include "game/scenes/AllScenes.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct EditorWithObjects {
     RegisterAllScenes();
     LevelEditor::ResetMyData();
     LevelEditor::levelData = FiveThousandRows();
-    engine.LoadSceneNow(SceneTable::kFlatEditor);
+    engine.LoadSceneNow(scene::kFlatEditor);
     for (int i = 0; i < 30; ++i) engine.RunFrame(1.0f / 60.0f);  // objects grown in
     editor = engine.world().FindObjectOfType<FlatEditor>();
   }

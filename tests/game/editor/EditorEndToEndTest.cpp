@@ -1,7 +1,7 @@
 // A level made in the flat editor only through the pointer and the keys:
 // objects in several layers and angles by single clicks and strokes, a
 // replacement, a removal, a pick, a zoom and two pans, two undos and a redo,
-// then quit and save. The slot file, read back by beatpath-level to-json,
+// reached from the slot screen through the hub, then quit and saved there. The slot file, read back by beatpath-level to-json,
 // holds exactly the grid that was made.
 
 #include <gtest/gtest.h>
@@ -16,12 +16,13 @@
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
 #include "tests/game/editor/EditorRig.h"
+#include "tests/game/levels/DataFolder.h"
 
 namespace beatpath {
 namespace {
@@ -31,22 +32,7 @@ using testing::EditorRig;
 
 class EditorEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("bp-editor-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ::setenv("BEATPATH_DATA_DIR", folder_.c_str(), 1);
-    bp::Log::SetQuiet(true);
-    LevelEditor::ResetMyData();
-    FlatEditor::returnView.reset();
-  }
-  void TearDown() override {
-    LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "-1";
-    bp::Log::SetQuiet(false);
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { FlatEditor::returnView.reset(); }
   // The slot as beatpath-level prints it.
   std::string ToJson(const std::string& slot) {
     const fs::path out = folder_ / "out.json";
@@ -58,19 +44,26 @@ class EditorEndToEnd : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  fs::path folder_;
+  testing::DataFolder data_{"bp-editor-e2e"};
+  const fs::path& folder_ = data_.path();
 };
 
 TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
-  // A stored level in slot 1, opened for editing.
+  // A stored level in slot 1, opened from the slot screen through the hub.
   LevelEditor::currentSave = "1";
   LevelEditor::levelName = "Made By Hand";
   ASSERT_TRUE(LevelEditor::SaveLevel());
-  ASSERT_TRUE(LevelEditor::LoadLevel("1"));
+  LevelEditor::ResetMyData();
 
   EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
+  rig.Frames(2);
+  rig.Click("Slot 1");
+  rig.Frames(2);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
+  rig.Click("Flat Editor Button");
   rig.Frames(3);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kFlatEditor);
 
   rig.ClickCell(10, 1);                       // a block at 0 degrees
   rig.Tap(bp::Key::Q);                        // 45
@@ -120,7 +113,8 @@ TEST_F(EditorEndToEnd, ALevelMadeWithThePointerAndKeysIsSavedExactly) {
 
   rig.Click("Quit Button");
   rig.Frames(2);
-  ASSERT_TRUE(LevelEditor::SaveLevel());  // the hub's save
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
+  rig.Click("Save Button");
 
   Level saved;
   std::string error;

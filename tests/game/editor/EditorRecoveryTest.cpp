@@ -1,9 +1,9 @@
-// The game killed with SIGKILL while the flat editor holds unsaved edits:
-// the recovery file written while it ran is newer than the slot, and
-// restoring it gives the grid the editor held.
-//
-// The editor runs in a child process (this test binary again, told by
-// BEATPATH_RECOVERY_CHILD to play the editor and then wait to be killed).
+// The game killed with SIGKILL while the flat editor holds unsaved edits.
+// The real game runs headless from "Save Select" through "HUB" into the
+// editor on scripted input, makes edits and keeps running until its recovery
+// file appears; then it is killed. At the next start "Save Select" offers the
+// edits back, and restoring them gives the grid the editor held. Throwing
+// them away opens the slot as it was saved.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,18 +11,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "game/common/GameWords.h"
+#include "game/editor/SaveSelectScreen.h"
 #include "game/levels/LevelEditor.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
-#include "game/menus/SceneTable.h"
 #include "tests/game/editor/EditorRig.h"
+#include "tests/game/levels/DataFolder.h"
 
 extern char** environ;
 
@@ -32,98 +38,141 @@ namespace {
 namespace fs = std::filesystem;
 using testing::EditorRig;
 
-constexpr const char* kChildVariable = "BEATPATH_RECOVERY_CHILD";
-
-// The edits the child makes, as the level grid stores them.
+// The edits: a stroke of three blocks and one more, as the level grid stores them.
 const IntArray kEdited = {0, 10, 1, 0, 0, 0, 11, 1, 0, 0, 0, 12, 1, 0, 0, 0, 14, 3, 0, 0};
-
-// The child (disabled, so only the parent below runs it): opens slot 1 in the editor, makes edits without quitting, runs
-// past the recovery interval, then says so and waits to be killed.
-TEST(EditorRecoveryChild, DISABLED_EditsAndWaits) {
-  const char* ready = std::getenv(kChildVariable);
-  if (!ready) GTEST_SKIP() << "runs only as the child of EditorRecovery";
-  bp::Log::SetQuiet(true);
-  ASSERT_TRUE(LevelEditor::LoadLevel("1"));
-  LevelEditor::currentSave = "1";
-  EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
-  rig.Frames(3);
-  rig.DragRow(10, 12, 1);
-  rig.ClickCell(14, 3);
-  rig.Frames(60 * 31);  // past the 30 s interval
-  std::ofstream(ready) << "ready";
-  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-}
 
 class EditorRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("bp-editor-recovery-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ::setenv("BEATPATH_DATA_DIR", folder_.c_str(), 1);
-    bp::Log::SetQuiet(true);
+    LevelEditor::currentSave = "1";
+    LevelEditor::levelName = "Before The Crash";
+    ASSERT_TRUE(LevelEditor::SaveLevel());
     LevelEditor::ResetMyData();
   }
-  void TearDown() override {
+
+  // Where the slot button, the hub's editor button and the cells are on the
+  // headless screen, found by walking the same road in this process.
+  std::string Script() {
+    EditorRig rig;
+    std::ostringstream out;
+    const auto click = [&](int frame, bp::Vector2 at) {
+      out << "frame " << frame << " move " << at.x << " " << at.y << "\n"
+          << "frame " << frame + 1 << " down Mouse0 " << at.x << " " << at.y << "\n"
+          << "frame " << frame + 2 << " up Mouse0 " << at.x << " " << at.y << "\n";
+    };
+    const auto centre = [&](const char* name) {
+      return bp::UISystem::Current()->ScreenCenterOf(EditorRig::FindActive(name));
+    };
+    out << "fps 60\n";
+    EXPECT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
+    rig.Frames(2);
+    click(10, centre("Slot 1"));
+    rig.Click("Slot 1");
+    rig.Frames(2);
+    click(30, centre("Flat Editor Button"));
+    rig.Click("Flat Editor Button");
+    rig.Frames(2);
+    const auto cell = [](int x, int y) { return EditorRig::CellPoint(static_cast<float>(x), static_cast<float>(y)); };
+    const auto at = [&](int x, int y) { return std::to_string(cell(x, y).x) + " " + std::to_string(cell(x, y).y); };
+    out << "frame 60 move " << at(10, 1) << "\nframe 61 down Mouse0 " << at(10, 1) << "\n";
+    for (int x = 11; x <= 12; ++x) out << "frame " << 51 + x << " move " << at(x, 1) << "\n";
+    out << "frame 64 up Mouse0 " << at(12, 1) << "\n";
+    click(70, cell(14, 3));
     LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "-1";
-    bp::Log::SetQuiet(false);
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(folder_);
+    return out.str();
   }
-  fs::path folder_;
+  testing::DataFolder data_{"bp-editor-recovery"};
+  const fs::path& folder_ = data_.path();
 };
 
 TEST_F(EditorRecovery, AKilledEditorsEditsAreOfferedBackAndRestoreTheSameGrid) {
-  LevelEditor::currentSave = "1";
-  LevelEditor::levelName = "Before The Crash";
-  ASSERT_TRUE(LevelEditor::SaveLevel());
+  const fs::path script = folder_ / "edits.txt";
+  std::ofstream(script) << Script();
 
-  const fs::path ready = folder_ / "ready";
-  const std::string variable = std::string(kChildVariable) + "=" + ready.string();
-  const std::string dataDir = "BEATPATH_DATA_DIR=" + folder_.string();
-  std::vector<std::string> env = {variable, dataDir};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<std::string> env = {"BEATPATH_DATA_DIR=" + folder_.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("BEATPATH_DATA_DIR=", 0) != 0) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=EditorRecoveryChild.DISABLED_EditsAndWaits";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  std::vector<std::string> args = {BEATPATH_GAME, "--headless", "--scene", scene::kSaveSelect,
+                                   "--input",     script.string(), "--seconds", "3600"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  ASSERT_EQ(posix_spawn(&child, BEATPATH_GAME, &quiet, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&quiet);
 
+  // The game writes the recovery file 30 s of its time into the editor visit.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline) {
+  bool ended = false;
+  while (!RecoveryFile::Exists("1") && std::chrono::steady_clock::now() < deadline) {
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the editor process ended by itself";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(fs::exists(ready)) << "the editor never got past the recovery interval";
-  ASSERT_TRUE(WIFSIGNALED(status));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // it keeps running with the edits unsaved
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+  }
+  ASSERT_FALSE(ended) << "the game ended by itself";
+  ASSERT_TRUE(RecoveryFile::Exists("1")) << "no recovery file within the time";
 
-  // The slot still holds the level as saved; the recovery file has the edits.
+  // The slot still holds the level as saved.
   EXPECT_EQ(SaveSelect::LoadFile("1")->levelData, IntArray{});
   ASSERT_TRUE(RecoveryFile::IsNewerThanSlot("1"));
 
-  // The next start: restoring gives the editor's grid.
-  LevelEditor::ResetMyData();
-  ASSERT_TRUE(RecoveryFile::Restore("1"));
+  // The next start: the slot screen marks the slot and offers the edits back.
+  EditorRig rig;
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
+  rig.Frames(2);
+  auto* screen = bp::World::Current().FindObjectOfType<SaveSelectScreen>();
+  EXPECT_EQ(screen->slotLabels[0]->text, std::string("Before The Crash") + SaveSelectScreen::kUnsavedMark);
+  rig.Click("Slot 1");
+  ASSERT_TRUE(EditorRig::FindActive("Recovery Panel"));
+  EXPECT_EQ(bp::SceneManager::activeSceneName(), scene::kSaveSelect);
+  rig.Click("Restore Button");
+  rig.Frames(2);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
   EXPECT_EQ(LevelEditor::levelName, "Before The Crash");
   EXPECT_EQ(GridToArray(LevelEditor::levelData), kEdited);
   EXPECT_EQ(SaveSelect::LoadFile("1")->levelData, kEdited);
   EXPECT_FALSE(RecoveryFile::Exists("1"));
 
-  // And the editor opens on it.
-  EditorRig rig;
-  ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
+  // And the editor opens on the same grid.
+  rig.Click("Flat Editor Button");
   rig.Frames(2);
-  EXPECT_EQ(EditorRig::Editor()->GetTotalItems(), 4);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kFlatEditor);
+  EXPECT_EQ(GridToArray(LevelEditor::FlatDataToEditorData(EditorRig::Editor()->grid(), 4)), kEdited);
+}
+
+TEST_F(EditorRecovery, ThrowingTheEditsAwayOpensTheSlotAsSaved) {
+  Level unsaved = *SaveSelect::LoadFile("1");
+  unsaved.levelData = kEdited;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(RecoveryFile::Write(unsaved, "1"));
+
+  EditorRig rig;
+  ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kSaveSelect));
+  rig.Frames(2);
+  rig.Click("Slot 1");
+  rig.Click("Discard Button");
+  rig.Frames(2);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kHub);
+  EXPECT_EQ(LevelEditor::levelData.rows, 0);
+  EXPECT_FALSE(RecoveryFile::Exists("1"));
+  EXPECT_EQ(SaveSelect::LoadFile("1")->levelData, IntArray{});
 }
 
 }  // namespace

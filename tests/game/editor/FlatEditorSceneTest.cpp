@@ -14,13 +14,15 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/common/GameWords.h"
 #include "game/editor/BeatLines.h"
 #include "game/editor/FlatCamera.h"
 #include "game/editor/FlatItem.h"
 #include "game/editor/FlatMusic.h"
 #include "game/levels/LevelEditor.h"
-#include "game/menus/SceneTable.h"
+#include "game/player/PlayerScript.h"
 #include "game/runtime/ColorChanger.h"
+#include "game/runtime/PathFollower.h"
 #include "tests/game/editor/EditorRig.h"
 
 namespace beatpath {
@@ -50,7 +52,7 @@ class FlatEditorScene : public ::testing::Test {
   // Opens the editor on `grid`.
   void Open(const Grid& grid = Grid()) {
     LevelEditor::levelData = grid;
-    ASSERT_TRUE(rig.engine.LoadSceneNow(SceneTable::kFlatEditor));
+    ASSERT_TRUE(rig.engine.LoadSceneNow(scene::kFlatEditor));
     rig.Frames(3);
     editor = EditorRig::Editor();
     ASSERT_NE(editor, nullptr);
@@ -380,6 +382,49 @@ TEST_F(FlatEditorScene, BeatLinesFollowTheViewAndTheToggleHidesThem) {
   rig.Click("Beat Lines Toggle");
   EXPECT_TRUE(beats->lines().empty());
   EXPECT_FALSE(EditorRig::FindActive("Beat Line"));
+}
+
+TEST_F(FlatEditorScene, APlayTestStartsAtTheViewsLeftEdgeInThePortalsStateAndComesBackToTheSameView) {
+  Grid grid(3, kLevelGridColumns);
+  const int rows[3][5] = {{+EditorItem::RocketPortal, 5, 0, 0, 0},
+                          {+EditorItem::SpeedNormal, 8, 0, 2, 0},
+                          {+EditorItem::Block, 300, 0, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) grid.at(r, c) = rows[r][c];
+  Open(grid);
+  rig.Tap(bp::Key::Down);  // layer 1
+  EditorRig::FindActive("World Slider")->GetComponent<bp::Slider>()->SetValue(120.0f / editor->flatCamera()->rightBound);
+  rig.Frames(2);
+  rig.ClickCell(125, 1);  // an edit not yet in the workspace
+  const bp::Vector3 view = editor->cam->transform()->position();
+  const int column = editor->ViewLeftColumn();
+  ASSERT_GT(column, 90);
+
+  rig.Click("Playtest Button");
+  rig.Frames(3);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kPlaytester);
+  const PlaytestStart& start = LevelEditor::playtestStart;
+  EXPECT_FLOAT_EQ(start.distance, static_cast<float>(column));
+  EXPECT_EQ(start.shape, kRocket);
+  EXPECT_FLOAT_EQ(start.speed, 12.9f);
+  EXPECT_EQ(start.returnScene, scene::kFlatEditor);
+  EXPECT_NEAR(PathFollower::distanceTravelled, static_cast<float>(column), 1.0f);
+
+  rig.Click("Pause Button");
+  rig.Click("Hub Button");
+  rig.Frames(3);
+  ASSERT_EQ(bp::SceneManager::activeSceneName(), scene::kFlatEditor);
+  editor = EditorRig::Editor();
+  EXPECT_EQ(editor->cam->transform()->position(), view);
+  EXPECT_EQ(editor->currentZ, 1);
+  EXPECT_EQ(editor->GetTotalItems(), 4);
+  EXPECT_EQ(editor->grid().At(1, 125).size(), 1u);
+  EXPECT_TRUE(editor->LiveAt(1, 125).at(0)->activeSelf());
+
+  // Left Shift + P does the same; P alone stays the timeline's.
+  rig.Chord(bp::Key::LeftShift, bp::Key::P);
+  rig.Frames(2);
+  EXPECT_EQ(bp::SceneManager::activeSceneName(), scene::kPlaytester);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ using bp::Vector3;
 
 namespace {
 
-constexpr int kBlock = +EditorItem::Block;
-constexpr int kColorChanger = +EditorItem::ColorChanger;
+constexpr int kEditorBlock = +EditorItem::Block;
+constexpr int kEditorColorChanger = +EditorItem::ColorChanger;
 
 Grid Rows(std::initializer_list<std::array<int, 5>> rows) {
   Grid g(static_cast<int>(rows.size()), kLevelGridColumns);
@@ -96,7 +96,7 @@ TEST(PathWorldViewer, SectionShowsFiftyBehindAndFourteenAhead) {
   const Case cases[] = {{87, true}, {86, false}, {100, true}, {149, true}, {150, false}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    ViewerWorld w(Rows({{kBlock, 100, 0, 0, 0}, {kBlock, 400, 0, 0, 0}}));
+    ViewerWorld w(Rows({{kEditorBlock, 100, 0, 0, 0}, {kEditorBlock, 400, 0, 0, 0}}));
     w.dropdown->SetValue(PathWorldViewer::kSection);
     w.viewer->playerPos = c.position;
     w.viewer->UpdatePath();
@@ -106,7 +106,7 @@ TEST(PathWorldViewer, SectionShowsFiftyBehindAndFourteenAhead) {
 }
 
 TEST(PathWorldViewer, SectionMarkerStandsOnThePathAtThePosition) {
-  ViewerWorld w(Rows({{kBlock, 50, 0, 0, 0}, {kBlock, 200, 0, 0, 0}}));
+  ViewerWorld w(Rows({{kEditorBlock, 50, 0, 0, 0}, {kEditorBlock, 200, 0, 0, 0}}));
   w.dropdown->SetValue(PathWorldViewer::kSection);
   w.viewer->playerPos = 120;
   w.viewer->UpdatePath();
@@ -120,7 +120,7 @@ TEST(PathWorldViewer, SectionMarkerStandsOnThePathAtThePosition) {
 }
 
 TEST(PathWorldViewer, FullModeMovesItsObjectsWhenThePathChanges) {
-  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 60, 2, 1, 90}, {kColorChanger, 120, 3, 0, 180}}));
+  ViewerWorld w(Rows({{kEditorBlock, 10, 0, 0, 0}, {kEditorBlock, 60, 2, 1, 90}, {kEditorColorChanger, 120, 3, 0, 180}}));
   w.dropdown->SetValue(PathWorldViewer::kFull);
   ASSERT_EQ(w.viewer->items.size(), 3u);
   std::vector<bp::GameObject*> before;
@@ -157,7 +157,7 @@ TEST(PathWorldViewer, FullModeMovesItsObjectsWhenThePathChanges) {
 }
 
 TEST(PathWorldViewer, SwitchingModesRemakesOrClears) {
-  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 12, 0, 0, 0}}));
+  ViewerWorld w(Rows({{kEditorBlock, 10, 0, 0, 0}, {kEditorBlock, 12, 0, 0, 0}}));
   w.dropdown->SetValue(PathWorldViewer::kSection);
   EXPECT_EQ(w.children(), 3);  // two objects and the marker
   w.dropdown->SetValue(PathWorldViewer::kFull);
@@ -177,7 +177,7 @@ TEST(PathWorldViewer, ArrowsMoveTheSectionAndTheSlider) {
   const Case cases[] = {{"Right", false, 60}, {"Shift and Right", true, 150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 200, 0, 0, 0}}));
+    ViewerWorld w(Rows({{kEditorBlock, 10, 0, 0, 0}, {kEditorBlock, 200, 0, 0, 0}}));
     w.dropdown->SetValue(PathWorldViewer::kSection);
     w.viewer->playerPos = 50;
     if (c.shift) bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::LeftShift));
@@ -190,7 +190,7 @@ TEST(PathWorldViewer, ArrowsMoveTheSectionAndTheSlider) {
 }
 
 TEST(PathWorldViewer, ArrowsStopAtTheEndsAndSliderSetsThePosition) {
-  ViewerWorld w(Rows({{kBlock, 10, 0, 0, 0}, {kBlock, 80, 0, 0, 0}}));
+  ViewerWorld w(Rows({{kEditorBlock, 10, 0, 0, 0}, {kEditorBlock, 80, 0, 0, 0}}));
   w.dropdown->SetValue(PathWorldViewer::kSection);
   bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::Left));
   w.engine.RunFrame(0.5f);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/common/GameWords.h"
 #include "game/content/Catalogue.h"
 #include "game/editor/BeatMap.h"
 #include "game/editor/PortalState.h"
@@ -142,13 +143,13 @@ TEST(PortalState, ThePortalsBeforeTheColumnSetThePlaytestsStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
-    const PlaytestStart start = PortalState::StartAt(grid, c.column, "2D Editor");
+    const PlaytestStart start = PortalState::StartAt(grid, c.column, scene::kFlatEditor);
     EXPECT_FLOAT_EQ(start.distance, static_cast<float>(c.column));
     EXPECT_EQ(start.shape, c.shape);
     EXPECT_EQ(start.mini, c.mini);
     EXPECT_EQ(start.upsideDown, c.upsideDown);
     EXPECT_FLOAT_EQ(start.speed, c.speed);
-    EXPECT_EQ(start.returnScene, "2D Editor");
+    EXPECT_EQ(start.returnScene, scene::kFlatEditor);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/levels/LevelEditor.h"
 #include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
+#include "tests/game/levels/DataFolder.h"
 
 namespace beatpath {
 namespace {
@@ -21,29 +22,15 @@ namespace fs = std::filesystem;
 
 class Recovery : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("bp-recovery-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ::setenv("BEATPATH_DATA_DIR", folder_.c_str(), 1);
-    bp::Log::SetQuiet(true);
-    LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "2";
-  }
-  void TearDown() override {
-    LevelEditor::ResetMyData();
-    LevelEditor::currentSave = "-1";
-    bp::Log::SetQuiet(false);
-    ::unsetenv("BEATPATH_DATA_DIR");
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { LevelEditor::currentSave = std::string("2"); }
   static Level Edited(const std::string& name) {
     Level level = LevelEditor::ExportToLevelObject();
     level.name = name;
     level.levelData = IntArray{4, 10, 0, 0, 45};
     return level;
   }
-  fs::path folder_;
+  testing::DataFolder data_{"bp-recovery"};
+  const fs::path& folder_ = data_.path();
 };
 
 TEST_F(Recovery, LivesBesideTheSlotAndNeverWritesOverIt) {
