@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/path/PathCreator.h"
 #include "engine/ui/Selectable.h"
 #include "game/editor/AnchorScript.h"
 #include "game/editor/PathWorldViewer.h"
@@ -294,4 +295,16 @@ TEST(PathEditorScene, AChangedPathGoesIntoTheRecoveryFileAndQuittingRemovesIt) {
   EXPECT_EQ(*recovered->pathData, PathDataToEditorData(s.editor()->anchorObjects).cells);
   s.Click("Quit Button");
   EXPECT_FALSE(RecoveryFile::Exists("2"));
+}
+
+TEST(PathEditorScene, TwoAnchorsOnOnePointAtTheEndMakeAPathWithoutError) {
+  // The editor hands every anchor to the shared build, doubles included: the
+  // run past the end then starts on the last anchor with no direction.
+  bp::Engine engine;
+  auto* path = engine.world().CreateGameObject("Path")->AddComponent<bp::PathCreator>();
+  const std::vector<PathAnchor> anchors = {{{0, 0, 0}, 0}, {{10, 0, 0}, 0}, {{10, 0, 0}, 0}};
+  ASSERT_TRUE(SetSplineFromAnchors(*path, anchors));
+  EXPECT_EQ(path->bezierPath().GetAnchor(3), (Vector3{10, 0, 0}));
+  EXPECT_NEAR(path->path().length(), 10.0f, 0.05f);
+  EXPECT_FALSE(SetSplineFromAnchors(*path, {anchors[0]}));
 }
