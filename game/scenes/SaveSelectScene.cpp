@@ -1,7 +1,6 @@
 // "Save Select": six slot buttons over the editor's backdrop, the question
 // for an unreadable slot, and the way back to the menu.
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -27,16 +26,15 @@ struct QuestionPanel {
   bp::Text* question;
 };
 
-// A panel over the slots with a question and two answers, hidden until asked.
-QuestionPanel Question(const std::string& name, bp::GameObject* canvas, float width, bp::Color color,
+// A panel covering the slots, with a question and two answers, hidden until asked.
+QuestionPanel Question(const std::string& name, bp::GameObject* canvas, bp::Color color,
                        const std::string& yesName, const std::string& yes, std::function<void()> onYes,
                        const std::string& noName, const std::string& no, std::function<void()> onNo) {
-  bp::GameObject* panel = ui::Panel(name + " Panel", canvas, At(0, 0, width, 460));
+  bp::GameObject* panel = ui::Panel(name + " Panel", canvas, At(0, -20, 1560, 560));
   panel->GetComponent<bp::Image>()->color = color;
-  bp::Text* question = ui::Label(name + " Question", panel, "", 46, At(0, 80, width - 100, 200));
-  const float answerWidth = std::min(420.0f, width / 2 - 120);
-  ui::Button(yesName, panel, yes, At(-answerWidth / 2 - 40, -130, answerWidth, 110), std::move(onYes));
-  ui::Button(noName, panel, no, At(answerWidth / 2 + 40, -130, answerWidth, 110), std::move(onNo));
+  bp::Text* question = ui::Label(name + " Question", panel, "", 46, At(0, 80, 1300, 200));
+  ui::Button(yesName, panel, yes, At(-250, -130, 420, 110), std::move(onYes));
+  ui::Button(noName, panel, no, At(250, -130, 420, 110), std::move(onNo));
   return {panel, question};
 }
 
@@ -69,7 +67,7 @@ void BuildSaveSelect() {
 
   // The question for a slot whose file cannot be read.
   const QuestionPanel unreadable = Question(
-      "Delete", canvas, 1100, bp::Color{0.10f, 0.03f, 0.05f, 0.96f},
+      "Delete", canvas, bp::Color{0.10f, 0.03f, 0.05f, 0.96f},
       "Delete Button", "Delete", [ref] { if (ref) ref->ConfirmDelete(); },
       "Keep Button", "Keep", [ref] { if (ref) ref->CancelDelete(); });
   screen->deletePanel = unreadable.panel;
@@ -77,7 +75,7 @@ void BuildSaveSelect() {
 
   // The offer for a slot whose editor ended without being left.
   const QuestionPanel recovery = Question(
-      "Recovery", canvas, 1300, bp::Color{0.04f, 0.07f, 0.12f, 0.97f},
+      "Recovery", canvas, bp::Color{0.04f, 0.07f, 0.12f, 0.97f},
       "Restore Button", "Restore", [ref] { if (ref) ref->RestoreRecovery(); },
       "Discard Button", "Throw Away", [ref] { if (ref) ref->DiscardRecovery(); });
   screen->recoveryPanel = recovery.panel;
