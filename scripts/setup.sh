@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   postgresql wrk
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file curl man-db systemd
 )
 
 missing=()

@@ -46,11 +46,11 @@ const char* Env(const char* name) {
 }
 
 fs::path ExecutableDir() {
-  fs::path exe = State().executable;
-  if (exe.empty()) {
-    std::error_code ec;
-    exe = fs::read_symlink("/proc/self/exe", ec);
-  }
+  // /proc/self/exe names the real file even when the program was found
+  // through PATH (argv[0] is then a bare name) or started through a symlink.
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) exe = State().executable;
   return exe.parent_path();
 }
 }  // namespace
@@ -69,13 +69,19 @@ fs::path App::DataPath() {
 
 fs::path App::AssetsPath() {
   if (const char* a = Env("BEATPATH_ASSETS")) return a;
+  return AssetsPathFor(ExecutableDir());
+}
+
+fs::path App::AssetsPathFor(const fs::path& executableDir) {
+#ifdef BEATPATH_INSTALLED_ASSETS
+  // An installed program finds its assets where the install put them,
+  // relative to its own folder, so any prefix works.
   std::error_code ec;
-  fs::path dir = ExecutableDir();
-  for (int up = 0; up < 5 && !dir.empty(); ++up) {
-    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
-    if (fs::is_directory(dir / "share" / "beatpath" / "assets", ec)) return dir / "share" / "beatpath" / "assets";
-    dir = dir.parent_path();
-  }
+  fs::path installed = (executableDir / BEATPATH_INSTALLED_ASSETS).lexically_normal();
+  if (!executableDir.empty() && fs::is_directory(installed, ec)) return installed;
+#else
+  (void)executableDir;
+#endif
 #ifdef BEATPATH_SOURCE_ASSETS
   return BEATPATH_SOURCE_ASSETS;
 #else

@@ -15,9 +15,12 @@ class App {
   // Where save files live: $BEATPATH_DATA_DIR, else $XDG_DATA_HOME/beatpath,
   // else ~/.local/share/beatpath. Created when missing.
   static std::filesystem::path DataPath();
-  // Shipped assets: $BEATPATH_ASSETS, else assets/ beside or above the
-  // executable, else the source tree's assets/.
+  // Shipped assets: $BEATPATH_ASSETS, else the installed assets folder
+  // relative to the executable's folder (set by the build), else the source
+  // tree's assets/ (runs from the build tree).
   static std::filesystem::path AssetsPath();
+  // The same without the environment, for a program living in executableDir.
+  static std::filesystem::path AssetsPathFor(const std::filesystem::path& executableDir);
   // A text resource by name ("translation" -> assets/translation.txt, or the
   // exact file name); nullopt when missing.
   static std::optional<std::string> LoadTextResource(std::string_view name);
@@ -27,7 +30,7 @@ class App {
   static void Quit();
   static bool quitRequested();
   static void ClearQuitRequest();
-  // Remembered for AssetsPath (argv[0]).
+  // argv[0]: the executable's path where /proc/self/exe cannot be read.
   static void SetExecutablePath(const std::filesystem::path& path);
 };
 
