@@ -7,7 +7,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "game/cameras/CameraPlayback.h"
 #include "game/levels/LevelEditor.h"
+#include "game/player/CheckpointScript.h"
+#include "game/player/PauseMenuManager.h"
 
 namespace beatpath {
 
@@ -47,6 +51,13 @@ void Playtester::Start() {
   float position = SongPosition();
   if (LevelEditor::song) position = std::clamp(position, 0.0f, LevelEditor::song->length());
   musicSource->SetTime(position);
+  // From a point inside the level the camera flight joins at the same moment
+  // (a practice restart takes its own time from the checkpoint).
+  const bool resumed = PauseMenuManager::inPracticeMode && CheckpointScript::Recent();
+  if (usePlaytestStart && !resumed && LevelEditor::playtestStart.distance > 0.0f && bp::World::HasCurrent()) {
+    if (auto* playback = bp::World::Current().FindObjectOfType<CameraPlayback>())
+      playback->currentTime = SecondsToReach(LevelEditor::levelData, LevelEditor::playtestStart.distance);
+  }
 }
 
 }  // namespace beatpath

@@ -1,7 +1,7 @@
 // The play-test's song set-up: the music source gets the workspace's song,
 // positioned at the level's song start time (plus the time the level takes
-// to reach the play-test's start point). The music object starts it once the
-// avatar moves.
+// to reach the play-test's start point, where the camera flight joins too).
+// The music object starts it once the avatar moves.
 #pragma once
 
 #include <array>

@@ -114,11 +114,13 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   generator->renderDistance = kPlayerMadeRenderDistance;
   generator->pathFollower = rig.follower;
 
+  std::string back = scene.returnScene.empty() ? LevelEditor::playtestStart.returnScene : scene.returnScene;
+  if (back.empty()) back = scene::kHub;
   LevelHudOptions hudOptions;
-  hudOptions.quitToHubLabel = scene.quitLabel;
+  // Back to the hub says so; back to another screen (the flat editor's play-from-here) says "Back".
+  hudOptions.quitToHubLabel = back == scene::kHub ? scene.quitLabel : "Back";
   LevelHud hud = BuildLevelHud(rig, hudOptions);
-  const std::string back = scene.returnScene.empty() ? LevelEditor::playtestStart.returnScene : scene.returnScene;
-  hud.menu->hubScene = back.empty() ? std::string(scene::kHub) : back;
+  hud.menu->hubScene = back;
   hud.menu->fadeTarget = scene.fadeTarget;
   hud.menu->practiceFadeTarget = scene.practiceFadeTarget.empty() ? hud.menu->hubScene : scene.practiceFadeTarget;
 }

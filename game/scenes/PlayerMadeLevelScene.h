@@ -21,7 +21,7 @@ struct PlayerMadeLevelScene {
   std::string practiceFadeTarget;  // after a win in practice mode; empty: returnScene
   std::string returnScene;         // the pause menu's way out; empty: LevelEditor::playtestStart's
   bool usePlaytestStart = false;   // start where LevelEditor::playtestStart says
-  const char* quitLabel = "Hub";   // the pause menu's way-out button
+  const char* quitLabel = "Hub";   // the pause menu's way-out button when it leads to the hub ("Back" elsewhere)
 };
 
 // The play-test's scene: back to the hub (or where playtestStart says) and

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "game/cameras/CameraPlayback.h"
 #include "game/editor/HubManager.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/editor/LevelSettings.h"
@@ -331,11 +332,15 @@ TEST_F(EditorScreens, APlayTestFromTheFlatEditorStartsThereAndQuitsBackToIt) {
   auto* playtester = bp::World::Current().FindObjectOfType<Playtester>();
   // 100 units at 10.4, then 100 at 12.9 after the portal.
   EXPECT_NEAR(playtester->SongPosition(), 100.0f / 10.4f + 100.0f / 12.9f, 1e-3f);
+  EXPECT_NEAR(bp::World::Current().FindObjectOfType<CameraPlayback>()->currentTime,
+              playtester->SecondsToReach(LevelEditor::levelData, 200.0f), 0.05f)
+      << "the camera flight joins where the song does";
   d.Frames(10);
   auto* avatar = bp::World::Current().FindObjectOfType<PlayerScriptEditor>();
   EXPECT_EQ(avatar->GetCubeShape(), 1);
   EXPECT_TRUE(avatar->isSmall);
   d.Click("Pause Button");
+  EXPECT_EQ(ScreenDriver::FindActive("Hub Button")->GetComponentInChildren<bp::Text>()->text, "Back");
   d.Click("Hub Button");
   d.Frames(2);
   EXPECT_TRUE(returned);
