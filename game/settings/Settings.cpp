@@ -9,6 +9,11 @@ namespace {
 float Volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 }  // namespace
 
+Settings& Settings::Current() {
+  static Settings current;
+  return current;
+}
+
 Settings Settings::Clamped() const {
   Settings s = *this;
   s.musicVolume = Volume(musicVolume);

@@ -32,6 +32,10 @@ struct Settings {
   int uiScalePercent = 100;
   bool colourBlindPalette = false;
 
+  // The settings the running game uses: the defaults until the program loads
+  // the file; the settings screen changes them.
+  static Settings& Current();
+
   // The same settings with every value brought into its range.
   Settings Clamped() const;
   // The UI's scale factor (1 .. 2).
