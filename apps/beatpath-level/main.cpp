@@ -5,6 +5,7 @@
 //   beatpath-level from-json JSONFILE SAVEFILE  writes the save file of a level JSON
 //   beatpath-level info SAVEFILE               name, author and the grids' row counts
 //   beatpath-level builtin SCENE               a built-in level's table, one row a line
+//   beatpath-level catalogue [--editor]        index, name and kind of every object template
 //
 // Errors go to standard error with exit status 1 (2 for a wrong command
 // line); a failed from-json leaves no output file behind and an existing one
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/content/CatalogueKinds.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
@@ -29,7 +31,8 @@ constexpr const char* kUsage =
     "usage: beatpath-level to-json SAVEFILE\n"
     "       beatpath-level from-json JSONFILE SAVEFILE   (JSONFILE - reads standard input)\n"
     "       beatpath-level info SAVEFILE\n"
-    "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n";
+    "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n"
+    "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n";
 
 int Fail(const std::string& message) {
   std::cerr << "beatpath-level: " << message << "\n";
@@ -129,6 +132,16 @@ int Builtin(const std::string& sceneName) {
   return 0;
 }
 
+// The object numbers of a level grid's first column, for levels written by hand.
+int Catalogue(bool editor) {
+  const auto& entries = editor ? beatpath::EditorCatalogueEntries() : beatpath::BuiltinCatalogueEntries();
+  std::string out;
+  for (const std::string& line : beatpath::CatalogueListing(entries)) out += line + '\n';
+  std::cout << out << std::flush;
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +150,8 @@ int main(int argc, char** argv) {
   if (command == "from-json" && argc == 4) return FromJson(argv[2], argv[3]);
   if (command == "info" && argc == 3) return Info(argv[2]);
   if (command == "builtin" && argc == 3) return Builtin(argv[2]);
+  if (command == "catalogue" && argc == 2) return Catalogue(false);
+  if (command == "catalogue" && argc == 3 && std::string(argv[2]) == "--editor") return Catalogue(true);
   if (command == "-h" || command == "--help") {
     std::cout << kUsage;
     return 0;

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/common/SceneTable.h"
+#include "game/levels/LevelFile.h"
 #include "game/scenes/AllScenes.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Options {
   std::string inputFile;
   std::string replayFile;
   std::string screenshot;
+  std::string levelFile;
   int fps = 60;
 };
 
@@ -33,7 +35,7 @@ void PrintUsage() {
   std::puts(
       "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
       "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
-      "                [--list-scenes]\n"
+      "                [--level FILE] [--list-scenes]\n"
       "  --scene NAME       start in this scene (see --list-scenes; the developer\n"
       "                     scenes Sandbox, Showcase and Core Demo start by name)\n"
       "  --headless         no window, no GL, silent audio, as fast as possible\n"
@@ -42,7 +44,9 @@ void PrintUsage() {
       "  --input FILE       scripted input (frame/time events)\n"
       "  --replay FILE      play a recorded run; ends when the level is won or lost\n"
       "  --fps N            simulated frame rate for headless runs (default 60)\n"
-      "  --screenshot FILE  save a PNG of the last frame (window)");
+      "  --screenshot FILE  save a PNG of the last frame (window)\n"
+      "  --level FILE       a level JSON or save file to play or edit: it becomes\n"
+      "                     the workspace's level (try --scene Playtester)");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -76,6 +80,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.fps = static_cast<int>(n);
     } else if (a == "--input") { const char* v = next("--input"); if (!v) return false; o.inputFile = v; }
     else if (a == "--replay") { const char* v = next("--replay"); if (!v) return false; o.replayFile = v; }
+    else if (a == "--level") { const char* v = next("--level"); if (!v) return false; o.levelFile = v; }
     else if (a == "--screenshot") { const char* v = next("--screenshot"); if (!v) return false; o.screenshot = v; }
     else {
       std::fprintf(stderr, "beatpath: unknown option '%s' (try --help)\n", a.c_str());
@@ -128,6 +133,13 @@ int main(int argc, char** argv) {
   if (!bp::SceneManager::Exists(o.scene)) {
     std::fprintf(stderr, "beatpath: no scene named '%s' (try --list-scenes)\n", o.scene.c_str());
     return 2;
+  }
+  if (!o.levelFile.empty()) {
+    std::string error;
+    if (!beatpath::ImportLevelFileIntoWorkspace(o.levelFile, &error)) {
+      std::fprintf(stderr, "beatpath: %s\n", error.c_str());
+      return 1;
+    }
   }
   std::optional<bp::InputScript> script;
   const std::string& scriptPath = !o.replayFile.empty() ? o.replayFile : o.inputFile;

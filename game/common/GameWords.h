@@ -26,6 +26,8 @@ inline constexpr const char* kPlaytester = "Playtester";
 inline constexpr const char* kSubmission = "Submission";
 inline constexpr const char* kOnlineHub = "Online Levels Hub";
 inline constexpr const char* kOnlinePlayer = "Online Levels Player";
+// The path editor, reached only from the hub's button.
+inline constexpr const char* kPathEditor = "Path Editor";
 
 // The ten built-in levels.
 inline constexpr const char* kDelightfulDance = "Delightful Dance";

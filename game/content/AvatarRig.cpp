@@ -12,6 +12,7 @@
 #include "game/content/Palette.h"
 #include "game/player/ContactRelay.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/PlayerScriptEditor.h"
 #include "game/player/TriggerScripts.h"
 #include "game/runtime/PathFollower.h"
 
@@ -125,7 +126,8 @@ AvatarRig BuildAvatarRig(const AvatarRigOptions& options) {
   auto* body = avatar->AddComponent<bp::Rigidbody>();
   auto* box = avatar->AddComponent<bp::BoxCollider>();
   box->size = {1, 1, 1};
-  auto* player = avatar->AddComponent<PlayerScript>();
+  PlayerScript* player = options.editorPlayer ? avatar->AddComponent<PlayerScriptEditor>()
+                                              : avatar->AddComponent<PlayerScript>();
   rig.player = player;
   player->rb = body;
   player->CubeCollider = box;

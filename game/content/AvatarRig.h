@@ -15,6 +15,7 @@ struct AvatarRigOptions {
   bool waitForClick = false;  // wait for the first click before moving
   int startShape = 0;         // shape index active when the scene starts
   bool withCamera = true;
+  bool editorPlayer = false;  // PlayerScriptEditor (player-made levels) instead of PlayerScript
 };
 
 struct AvatarRig {

@@ -19,6 +19,7 @@
 #include "engine/math/Math.h"
 #include "game/common/GameWords.h"
 #include "game/levels/Level.h"
+#include "game/levels/PlaytestStart.h"
 
 namespace bp {
 class AudioClip;
@@ -64,6 +65,9 @@ class LevelEditor {
   // The current level's song, songs[songId] of the scene's list; every scene
   // with a LevelEditor object keeps it up to date (except "Menu").
   static inline std::shared_ptr<bp::AudioClip> song;
+  // Where the next play-test starts and where quitting it returns; see
+  // PlaytestStart. Not part of the level: never saved or exported.
+  static inline PlaytestStart playtestStart;
 
   // ---------------------------------------------------------------- operations
   // The workspace as a level record; the workspace is not changed.

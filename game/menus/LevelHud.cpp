@@ -93,7 +93,7 @@ RectLayout Centered(float x, float y, float w, float h) {
   return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}};
 }
 
-void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu) {
+void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu, const LevelHudOptions& options) {
   GameObject* panel = ui::Panel("Pause Menu", canvas, Centered(0, 0, 900, 860));
   menu->uiObject = panel;
   hud.pausePanel = panel;
@@ -111,9 +111,15 @@ void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu) 
                                     });
   hud.practiceButton = practice->gameObject();
   menu->practiceButtonText = practice->gameObject()->GetComponentInChildren<bp::Text>(true);
-  hud.quitButton = ui::Button("Menu Button", panel, "Menu", Centered(0, -70, 640, 120), [m] {
-                     if (m) m->QuitToMenu();
-                   })->gameObject();
+  if (options.quitToHubLabel) {
+    hud.quitButton = ui::Button("Hub Button", panel, options.quitToHubLabel, Centered(0, -70, 640, 120), [m] {
+                       if (m) m->QuitToHub();
+                     })->gameObject();
+  } else {
+    hud.quitButton = ui::Button("Menu Button", panel, "Menu", Centered(0, -70, 640, 120), [m] {
+                       if (m) m->QuitToMenu();
+                     })->gameObject();
+  }
 
   GameObject* toggleObject = ui::Node("Path Toggle", panel, Centered(-130, -200, 380, 90));
   auto* toggle = toggleObject->AddComponent<bp::Toggle>();
@@ -201,7 +207,7 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
   hud.pauseButton = pause;
 
   BuildPracticeBar(hud, group, canvas);
-  BuildPausePanel(hud, canvas, menu);
+  BuildPausePanel(hud, canvas, menu, options);
 
   // The black-out is the UI's top canvas, so it also covers the pause menu.
   if (menu->blackoutSquare && menu->blackoutSquare->activeSelf()) menu->blackoutSquare->SetActive(false);

@@ -24,6 +24,10 @@ struct LevelHudOptions {
   bool guideLine = true;     // the path view the pause menu's toggle shows
   bool cameraLift = true;    // a CameraRaiser on the camera's parent
   bool publisherRestrictions = false;
+  // The pause menu's way out: "Menu" (QuitToMenu, through the fade), or a
+  // button with this label that goes straight back (QuitToHub), as in the
+  // play-test, where the fade would lead to publishing an unbeaten level.
+  const char* quitToHubLabel = nullptr;
 };
 
 struct LevelHud {

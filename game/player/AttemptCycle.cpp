@@ -26,7 +26,10 @@ bool AttemptCycle::FadeAfterWin(float secondsSinceWin) {
 }
 
 void AttemptCycle::LeaveAfterFade(bool practice) {
-  const std::string next = SceneTable::AfterLevelFade(bp::SceneManager::activeSceneName(), practice);
+  LeaveTo(SceneTable::AfterLevelFade(bp::SceneManager::activeSceneName(), practice));
+}
+
+void AttemptCycle::LeaveTo(const std::string& next) {
   if (bp::SceneManager::Exists(next)) {
     bp::SceneManager::LoadScene(next);
   } else {

@@ -7,6 +7,8 @@
 // call in here.
 #pragma once
 
+#include <string>
+
 namespace beatpath {
 
 class AttemptCycle {
@@ -23,6 +25,8 @@ class AttemptCycle {
   // The black-out has ended: on to the scene after the level, or, in a build
   // without that screen, the level again rather than a black screen.
   static void LeaveAfterFade(bool practice);
+  // The same, on to a scene the level's pause menu names.
+  static void LeaveTo(const std::string& next);
 };
 
 }  // namespace beatpath

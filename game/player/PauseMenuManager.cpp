@@ -48,6 +48,11 @@ std::string PauseMenuManager::NextSceneAfter(std::string_view activeScene, bool 
   return SceneTable::AfterLevelFade(activeScene, practice);
 }
 
+std::string PauseMenuManager::FadeTarget() const {
+  const std::string& chosen = inPracticeMode ? practiceFadeTarget : fadeTarget;
+  return chosen.empty() ? NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode) : chosen;
+}
+
 void PauseMenuManager::RemapReferences(const bp::RefRemapper& map) {
   map(practiceButtonText);
   map(pathToggle);
@@ -93,7 +98,7 @@ void PauseMenuManager::RunFade() {
 
   bp::Time::SetTimeScale(1.0f);
   DestroyAllCheckpoints();
-  AttemptCycle::LeaveAfterFade(inPracticeMode);
+  AttemptCycle::LeaveTo(FadeTarget());
   inPracticeMode = false;
 }
 
@@ -155,7 +160,7 @@ void PauseMenuManager::QuitToMenu() {
   } else {
     bp::Log::Write("PauseMenuManager: no black-out square; leaving at once");
     bp::Time::SetTimeScale(1.0f);
-    bp::SceneManager::LoadScene(NextSceneAfter(bp::SceneManager::activeSceneName(), inPracticeMode));
+    bp::SceneManager::LoadScene(FadeTarget());
     inPracticeMode = false;
   }
 }
@@ -164,7 +169,7 @@ void PauseMenuManager::QuitToHub() {
   DestroyAllCheckpoints();
   inPracticeMode = false;
   bp::Time::SetTimeScale(1.0f);
-  bp::SceneManager::LoadScene(scene::kHub);
+  bp::SceneManager::LoadScene(hubScene.empty() ? std::string(scene::kHub) : hubScene);
 }
 
 // ------------------------------------------------------------ practice mode

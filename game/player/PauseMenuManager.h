@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/common/GameWords.h"
 
 namespace bp {
 class Text;
@@ -47,6 +48,15 @@ class PauseMenuManager : public bp::Behaviour {
   // slider: opening the menu hides a button reading "Practice Mode" and the
   // children "Slider" and "Sound Symbol" of the panel.
   bool publisherRestrictions = false;
+  // Where this scene's fade-out leads, when it is not NextSceneAfter's
+  // choice by scene name (empty: that choice), outside and in practice mode.
+  std::string fadeTarget;
+  std::string practiceFadeTarget;
+  // The scene QuitToHub loads.
+  std::string hubScene = scene::kHub;
+
+  // The scene the fade-out loads now.
+  std::string FadeTarget() const;
 
   // ---- the menu's operations (bound to its buttons) ---------------------------
   void PauseButton() { paused ? Resume(true) : Pause(); }

@@ -34,7 +34,7 @@ void PlayerScript::RocketStep() {
   // The probe follows the direction of motion, whatever the gravity.
   const float sy = transform()->localScale().y;
   const Vector3 point = ProbePoint(vsp >= 0.0f ? ceilingCheck : groundCheck);
-  if (Probe(point, {0.5f * sy, 0.01f * sy, 0.5f * sy})) vsp = 0.0f;
+  if (Probe(point, {0.5f * sy, 0.01f * sy, ProbeDepth() * sy})) vsp = 0.0f;
 
   const float limit = (jumpInput ? 1.0f : kRocketReleasedLimit) *
                       (isSmall ? terminalVelocityShipMini : terminalVelocityShip);
@@ -62,7 +62,7 @@ void PlayerScript::UfoStep() {
 
   const float sy = transform()->localScale().y;
   const Vector3 floorPoint = ProbePoint(grav < 0.0f ? groundCheck : ceilingCheck);
-  onGround = Probe(floorPoint, {0.5f * sy, 0.01f * sy, 0.5f * sy});
+  onGround = Probe(floorPoint, {0.5f * sy, 0.01f * sy, ProbeDepth() * sy});
   if (onGround) {
     const bool towardsSurface = (grav < 0.0f && vsp <= 0.0f) || (grav >= 0.0f && vsp >= 0.0f);
     if (towardsSurface) vsp = 0.0f;
@@ -72,7 +72,7 @@ void PlayerScript::UfoStep() {
   // A thicker probe on the side it moves to: stops a fall just above a
   // surface and a rise at a ceiling.
   const Vector3 motionPoint = ProbePoint(vsp >= 0.0f ? ceilingCheck : groundCheck);
-  if (Probe(motionPoint, {0.5f * sy, 0.1f * sy, 0.5f * sy})) vsp = 0.0f;
+  if (Probe(motionPoint, {0.5f * sy, 0.1f * sy, ProbeDepth() * sy})) vsp = 0.0f;
 
   if (jumpInputPressed) {
     const float k = isSmall ? kUfoHopSmall : kUfoHop;
@@ -91,6 +91,18 @@ void PlayerScript::HedronStep(float dt) {
   if (d.y == 0.0f) vsp = 0.0f;
   if (d.z == 0.0f) zsp = 0.0f;
 
+  HedronGrounding();
+
+  UpdateHedronRotation(dt);
+  SetRunParticlesRate(0.0f);
+
+  if (rb) rb->velocity = rb->velocity + transform()->forward() * zsp;
+
+  if (std::fabs(transform()->localPosition().x) > kHedronCorridor) Die(false);
+}
+
+void PlayerScript::HedronGrounding() {
+  const Vector3 d = gravDirections[static_cast<size_t>(gravDirection)];
   const float sy = transform()->localScale().y;
   const Vector3 v = transform()->TransformVector(d);
   const Vector3 center = transform()->position() - v * 0.5f;
@@ -108,13 +120,6 @@ void PlayerScript::HedronStep(float dt) {
     onGround = false;
     if (!jumpInput) canHedron = true;
   }
-
-  UpdateHedronRotation(dt);
-  SetRunParticlesRate(0.0f);
-
-  if (rb) rb->velocity = rb->velocity + transform()->forward() * zsp;
-
-  if (std::fabs(transform()->localPosition().x) > kHedronCorridor) Die(false);
 }
 
 void PlayerScript::UpdateRocketRotation() {

@@ -157,6 +157,7 @@ void PlayerScript::Update() {
 // ------------------------------------------------------------ every fixed step
 
 void PlayerScript::FixedUpdate() {
+  OnFixedStepStart();
   if (rb) rb->velocity = Vector3::zero();
   if (!pathFollower || !pathFollower->isMoving) return;  // hangs still, input kept
 
@@ -200,7 +201,7 @@ void PlayerScript::FixedUpdate() {
     zsp = 0.0f;
     gravDirection = grav < 0.0f ? 0 : 2;
     Vector3 p = transform()->localPosition();
-    p.x = bp::Mathf::RoundHalfEven(p.z);
+    p.x = CentreLineX(p);
     transform()->SetLocalPosition(p);
   }
 
@@ -219,7 +220,7 @@ void PlayerScript::FixedUpdate() {
   if (height > kUpperBound) Die(false);
   if (height < kLowerBound) Die(false);
 
-  jumpInputPressed = false;
+  ConsumePress();
 
   if (pathFollower->ready) UpdateTrails();
 }
@@ -242,7 +243,7 @@ void PlayerScript::UpdateTrails() {
 void PlayerScript::CubeStep(float dt) {
   const float sy = transform()->localScale().y;
   const Vector3 point = ProbePoint(grav < 0.0f ? groundCheck : ceilingCheck);
-  onGround = Probe(point, {0.5f * sy, 0.01f * sy, 0.5f * sy});
+  onGround = Probe(point, {0.5f * sy, 0.01f * sy, ProbeDepth() * sy});
 
   bool standing = false;
   if (onGround) {
@@ -254,6 +255,7 @@ void PlayerScript::CubeStep(float dt) {
       onGround = false;
     }
   }
+  AfterCubeGroundProbe();
 
   if (jumpInput && standing) {
     const float k = isSmall ? kCubeJumpFactorSmall : kCubeJumpFactor;
@@ -266,6 +268,8 @@ void PlayerScript::CubeStep(float dt) {
   UpdateCubeRotation(dt);
   SetRunParticlesRate(onGround ? 30.0f : 0.0f);
 }
+
+float PlayerScript::CentreLineX(Vector3 localPosition) const { return bp::Mathf::RoundHalfEven(localPosition.z); }
 
 void PlayerScript::UpdateCubeRotation(float dt) {
   const float a = GfxAngleZ();

@@ -24,6 +24,7 @@ class TrailRenderer;
 namespace beatpath {
 
 class PathFollower;
+class CheckpointScript;
 
 // Index of each shape in PlayerScript::shapes, of GetCubeShape and of a shape portal.
 enum ShapeIndex : int { kCube = 0, kRocket = 1, kWave = 2, kHedron = 3, kUfo = 4 };
@@ -122,6 +123,22 @@ class PlayerScript : public bp::Behaviour {
   void RemapReferences(const bp::RefRemapper& map) override;
 
  protected:
+  // ---- what the player-made levels' controller changes in the step ----------
+  // At the very start of every fixed step, moving or not.
+  virtual void OnFixedStepStart() {}
+  // The common frame's step 14: the press latch is consumed.
+  virtual void ConsumePress() { jumpInputPressed = false; }
+  // Half depth (x sy) along the local z axis of the cube's, rocket's and UFO's probes.
+  virtual float ProbeDepth() const { return 0.5f; }
+  // The cube's step between its ground probe and its jump.
+  virtual void AfterCubeGroundProbe() {}
+  // Steps 2 to 4 of the hedron step: the probe, standing and turning.
+  virtual void HedronGrounding();
+  // Step 9 outside hedron mode: the sideways offset the avatar returns to.
+  virtual float CentreLineX(bp::Vector3 localPosition) const;
+  // The practice restart's level side: colour, camera flight, object rows.
+  virtual void RestoreLevelState(const CheckpointScript& c);
+
   // The mode steps of the fixed step; each is one block of the common frame.
   void CubeStep(float dt);
   void RocketStep();
@@ -130,15 +147,16 @@ class PlayerScript : public bp::Behaviour {
   void HedronStep(float dt);
   void UpdateTrails();
 
+  // A box overlap test turned by the avatar's world rotation, against groundLayer.
+  bool Probe(bp::Vector3 center, bp::Vector3 halfExtents) const;
+  bp::Vector3 ProbePoint(const bp::Ref<bp::Transform>& point) const;
+
  private:
   void DisableAllShapes();
   void UpdateCubeRotation(float dt);
   void UpdateRocketRotation();
   void UpdateHedronRotation(float dt);
   void UpdateUfoRotation();
-  // A box overlap test turned by the avatar's world rotation, against groundLayer.
-  bool Probe(bp::Vector3 center, bp::Vector3 halfExtents) const;
-  bp::Vector3 ProbePoint(const bp::Ref<bp::Transform>& point) const;
   void SetRunParticlesRate(float rate);
   void SetGfxRotation(bp::Vector3 euler);
   float GfxAngleZ() const;

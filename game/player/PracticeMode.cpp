@@ -93,15 +93,6 @@ void PlayerScript::ResumeFromCheckpoint() {
   vsp = c->savedVsp;
   grav = c->savedGrav;
 
-  if (auto* manager = world.FindObjectOfType<LevelManager>()) {
-    manager->levelColor = c->savedColor;
-    manager->SetSkyboxColor(c->savedColor);
-    if (manager->groundMat) manager->groundMat->color = c->savedColor;
-  }
-  if (bp::Animator* animator = CameraAnimator(cam)) {
-    animator->Play(PathFollower::kCameraAnimationState, 0, c->savedCameraTime);
-    animator->Advance(0.001f);
-  }
   if (auto* raiser = world.FindObjectOfType<CameraRaiser>()) {
     raiser->transform()->SetLocalPosition(c->savedCameraPos);
     raiser->myHeight = c->savedCameraHeight;
@@ -112,13 +103,28 @@ void PlayerScript::ResumeFromCheckpoint() {
   p.x = c->savedZ;
   transform()->SetLocalPosition(p);
 
+  RestoreLevelState(*c);
+  if (c->savedMode == kWave && CubeCollider) CubeCollider->SetEnabled(false);
+}
+
+void PlayerScript::RestoreLevelState(const CheckpointScript& saved) {
+  bp::World& world = bp::World::Current();
+  const CheckpointScript* c = &saved;
+  if (auto* manager = world.FindObjectOfType<LevelManager>()) {
+    manager->levelColor = c->savedColor;
+    manager->SetSkyboxColor(c->savedColor);
+    if (manager->groundMat) manager->groundMat->color = c->savedColor;
+  }
+  if (bp::Animator* animator = CameraAnimator(cam)) {
+    animator->Play(PathFollower::kCameraAnimationState, 0, c->savedCameraTime);
+    animator->Advance(0.001f);
+  }
   if (auto* generator = world.FindObjectOfType<WorldGenerator>()) {
     if (generator->myarrays.rows == 0) generator->myarrays = WorldGenerator::LoadSaveFile();
     generator->arrayIndex = PracticeRestore::SkipRowsBehind(generator->myarrays, generator->arrayIndex,
                                                             PathFollower::distanceTravelled,
                                                             ItemScript::deletionDistance);
   }
-  if (c->savedMode == kWave && CubeCollider) CubeCollider->SetEnabled(false);
 }
 
 }  // namespace beatpath

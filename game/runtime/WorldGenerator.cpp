@@ -10,6 +10,7 @@
 #include "game/runtime/BuiltinTables.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/ItemScript.h"
+#include "game/runtime/LevelGridCheck.h"
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/PathQueries.h"
 #include "game/runtime/SpawnHooks.h"
@@ -61,9 +62,9 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
   t->SetPosition(t->position() + t->up() * y + t->right() * z);
   t->Rotate(Vector3::right(), -a, bp::Space::Self);
 
-  if (index == indices.pad) {
-    if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
-  } else if (index >= indices.speedPortalFirst && index < indices.speedPortalFirst + 3) {
+  // Every pad kind (jump, small, gravity) learns the angle it was placed at.
+  if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
+  if (index >= indices.speedPortalFirst && index < indices.speedPortalFirst + 3) {
     if (auto* portal = go->GetComponent<ReceivesPlacedDistance>()) portal->SetPlacedDistance(d);
   } else if (index == indices.colorChanger) {
     SetUpColorChanger(go, d, y, a, editorColours);
@@ -71,7 +72,11 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
 
   // A tiny lift by distance keeps overlapping faces from flickering.
   t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
-  if (auto* item = go->GetComponent<ItemScript>()) item->xPos = d;
+  if (auto* item = go->GetComponent<ItemScript>()) {
+    item->xPos = d;
+    // Drawn in the frame it spawns: already at its starting scale, not at full size.
+    if (item->startSmall) t->SetLocalScale(Vector3::zero());
+  }
   return go;
 }
 
@@ -105,8 +110,9 @@ void WorldGenerator::RemapReferences(const bp::RefRemapper& map) { map(pathFollo
 // ------------------------------------------------------------ workspace levels
 
 void WorldGeneratorEditor::Awake() {
-  myarrays = LevelEditor::levelData;
-  hasGrid = myarrays.columns >= 5;
+  // A player-made grid may hold anything: only its sound rows are spawned.
+  hasGrid = LevelEditor::levelData.columns >= 5;
+  myarrays = LevelGridCheck::SoundRows(LevelEditor::levelData);
 }
 
 void WorldGeneratorEditor::Update() {

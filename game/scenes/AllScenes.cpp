@@ -15,6 +15,7 @@
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/CoreDemoScene.h"
+#include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/ShowcaseScene.h"
@@ -55,6 +56,8 @@ void RegisterAllScenes() {
   RegisterMenuScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
+  // The level maker's road: slots, settings, hub and play-test.
+  RegisterEditorScenes();
 }
 
 void RegisterDeveloperScenes() {

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
@@ -131,6 +135,37 @@ TEST_F(LevelTool, FromJsonReadsStandardInputAndSkipsAByteOrderMark) {
   Level level;
   ASSERT_EQ(ReadSaveFile(target, level, nullptr), SaveFileStatus::Ok);
   EXPECT_EQ(level, SampleLevel());
+}
+
+
+TEST_F(LevelTool, CatalogueListsIndexNameAndKindOfEveryTemplate) {
+  struct Case {
+    const char* arguments;
+    size_t templates;
+    std::vector<std::string> lines;  // a sample of the listing
+  };
+  const Case cases[] = {
+      {"catalogue", 33,
+       {"0\tBlock\twall", "1\tSpike\thazard", "10\tJump Pad\tjump pad", "11\tGravity Pad\tgravity pad",
+        "18\tHedron Portal\tshape portal", "20\tSmall Portal\tsize portal", "22\tGravity Portal\tgravity portal",
+        "25\tSpeed 10.4\tspeed portal 10.4", "27\tSpeed 15.6\tspeed portal 15.6", "30\tFinish\tfinish",
+        "31\tColor Changer\tcolour changer", "24\tPulser\tdecoration", "7\tJump Orb\torb"}},
+      {"catalogue --editor", 33,
+       {"11\tJump Pad\tjump pad", "13\tGravity Pad\tgravity pad", "28\tSpeed 12.9\tspeed portal 12.9",
+        "30\tFinish\tfinish", "31\tColor Changer\tcolour changer", "26\tLong Block\twall"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments, folder_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), c.templates);
+    for (const std::string& expected : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  }
+  EXPECT_EQ(RunTool("catalogue --built-in", folder_).status, 2);
 }
 
 }  // namespace

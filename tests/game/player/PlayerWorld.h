@@ -30,6 +30,7 @@ struct WorldOptions {
   int shape = kCube;
   float scale = 1.0f;
   float grav = -105.591f;
+  bool editor = false;        // PlayerScriptEditor, the player-made levels' controller
 };
 
 // A box in world space (static, solid unless told otherwise).
@@ -67,6 +68,7 @@ class PlayerWorld {
     rigOptions.speed = options.speed;
     rigOptions.startShape = options.shape;
     rigOptions.withCamera = false;
+    rigOptions.editorPlayer = options.editor;
     rig = BuildAvatarRig(rigOptions);
     rig.follower->splinePath = path;
     player = rig.player;

@@ -151,17 +151,18 @@ TEST_F(RuntimeGenerator, RowAngleTurnsAboutTheObjectsRightAxis) {
   EXPECT_NEAR(Vector3::Dot(t->right(), Vector3{0, 0, -1}), 1.0f, 1e-4);
 }
 
-TEST_F(RuntimeGenerator, PadsLearnTheirAngleAndSpeedPortalsTheirDistance) {
+TEST_F(RuntimeGenerator, EveryPadLearnsItsAngleAndSpeedPortalsTheirDistance) {
+  // Whatever its index, an object that takes a placed angle (every pad kind)
+  // gets its row's; only the speed portals' indices get the distance.
   struct Case {
     bool editor;
     int index;
-    bool expectAngle;
     bool expectDistance;
   };
   const Case cases[] = {
-      {false, 10, true, false}, {false, 25, false, true}, {false, 27, false, true}, {false, 11, false, false},
-      {true, 11, true, false},  {true, 27, false, true},  {true, 29, false, true},  {true, 10, false, false},
-      {true, 26, false, false},
+      {false, 10, false}, {false, 25, true}, {false, 27, true}, {false, 11, false},
+      {true, 11, false},  {true, 27, true},  {true, 29, true},  {true, 10, false},
+      {true, 26, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.editor) + " index " + std::to_string(c.index));
@@ -172,10 +173,24 @@ TEST_F(RuntimeGenerator, PadsLearnTheirAngleAndSpeedPortalsTheirDistance) {
     auto probes = engine.world().FindObjectsOfType<PlacedProbe>();
     ASSERT_FALSE(probes.empty());
     PlacedProbe* p = probes.back();
-    EXPECT_EQ(p->angle, c.expectAngle ? -45.0f : -1.0f);
+    EXPECT_EQ(p->angle, -45.0f);
     EXPECT_EQ(p->distance, c.expectDistance ? 40.0f : -1.0f);
     bp::DestroyImmediate(p->gameObject());
   }
+}
+
+TEST_F(RuntimeGenerator, ASpawnedObjectIsDrawnAtItsStartingScaleInItsFirstFrame) {
+  auto* gen = MakeGenerator(MakeGrid({{0, 10, 0, 0, 0}, {1, 11, 0, 0, 0}}), 40.0f);
+  Frame();  // the generator spawns both rows in this frame; their Start comes next frame
+  std::vector<ItemScript*> items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  for (ItemScript* item : items) EXPECT_EQ(item->transform()->localScale(), Vector3::zero());
+  // An object that does not start small keeps its size.
+  templates[2]->GetComponent<ItemScript>()->startSmall = false;
+  gen->myarrays = MakeGrid({{2, 12, 0, 0, 0}});
+  gen->arrayIndex = 0;
+  Frame();
+  EXPECT_EQ(Items().back()->transform()->localScale(), Vector3::one());
 }
 
 TEST_F(RuntimeGenerator, ColourChangersTakeHueFromAngleAndValueFromHeight) {
