@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -19,6 +21,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/ShowcaseScene.h"
+#include "game/settings/SettingsFile.h"
 
 namespace beatpath {
 
@@ -39,13 +42,26 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   AddGameSystems(engine, false);
   engine.SetInputScript(script);
   if (!engine.LoadSceneNow(scene)) return 2;
+  // A person's run uses their settings; a scripted one the defaults, so it
+  // plays the same run it plays headless.
+  SettingsFile settingsFile;
+  const Settings loaded = script ? Settings{} : settingsFile.Load();
+  Settings::Current() = loaded;
+  bp::AudioListener::SetVolume(loaded.musicVolume);
   bp::WindowedRunOptions options;
   options.title = "Beatpath";
+  options.vsync = loaded.vsync;
+  options.fullScreen = loaded.fullScreen;
   options.seconds = seconds;
   if (!screenshot.empty()) options.screenshotPath = screenshot;
   // Scripted input counts frames at the script's rate, as it does headless.
   if (script) options.fixedFrameTime = 1.0f / static_cast<float>(script->framesPerSecond());
-  return bp::RunWindowed(engine, options);
+  const int result = bp::RunWindowed(engine, options);
+  Settings::Current().fullScreen = bp::Screen::fullScreen();  // F11 changes it too
+  std::string error;
+  if (!script && Settings::Current().Clamped() != loaded && !settingsFile.Save(Settings::Current(), &error))
+    bp::Log::Write("Cannot keep the settings: " + error);
+  return result;
 }
 
 void RegisterAllScenes() {
