@@ -20,6 +20,7 @@
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SandboxScene.h"
+#include "game/scenes/SettingsScene.h"
 #include "game/scenes/ShowcaseScene.h"
 #include "game/settings/SettingsFile.h"
 
@@ -70,6 +71,7 @@ void RegisterAllScenes() {
   done = true;
   // First in the build order: the game starts in the main menu.
   RegisterMenuScene();
+  RegisterSettingsScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
   // The level maker's road: slots, settings, hub and play-test.
