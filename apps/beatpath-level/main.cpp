@@ -3,18 +3,22 @@
 //
 //   beatpath-level to-json SAVEFILE            level JSON on standard output
 //   beatpath-level from-json JSONFILE SAVEFILE  writes the save file of a level JSON
-//   beatpath-level info SAVEFILE               name, author and the grids' row counts
+//   beatpath-level info SAVEFILE               name and author (quoted; null when absent)
+//                                              and the grids' row counts
 //   beatpath-level builtin SCENE               a built-in level's table, one row a line
 //   beatpath-level catalogue [--editor]        index, name and kind of every object template
+//   beatpath-level upload FILE                 publishes a level JSON or save file
+//   beatpath-level download ID [-o FILE]       fetches a level's JSON from the server
+//   beatpath-level recent                      the server's recent uploads
 //
 // Errors go to standard error with exit status 1 (2 for a wrong command
 // line); a failed from-json leaves no output file behind and an existing one
-// untouched.
+// untouched. Inputs are read only from regular files (or standard input) and
+// only up to the size a save file may have; an output keeps its permissions
+// and, when it is a symbolic link, stays one.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "game/content/CatalogueKinds.h"
@@ -22,6 +26,7 @@
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
+#include "apps/beatpath-level/OnlineCommands.h"
 
 namespace {
 
@@ -32,7 +37,12 @@ constexpr const char* kUsage =
     "       beatpath-level from-json JSONFILE SAVEFILE   (JSONFILE - reads standard input)\n"
     "       beatpath-level info SAVEFILE\n"
     "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n"
-    "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n";
+    "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n"
+    "       beatpath-level upload FILE   (level JSON or a save file)\n"
+    "       beatpath-level download ID [-o FILE]\n"
+    "       beatpath-level recent\n"
+    "The server is $BEATPATH_SERVER (default http://127.0.0.1:30924), the login\n"
+    "$BEATPATH_CREDENTIAL (default the server's).\n";
 
 int Fail(const std::string& message) {
   std::cerr << "beatpath-level: " << message << "\n";
@@ -48,29 +58,41 @@ bool LoadLevel(const std::string& path, Level& level, std::string& error) {
   return false;
 }
 
+// Reads a JSON input, a regular file or standard input ("-"), held to the
+// size a save file may have.
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      error = "cannot read standard input";
-      return false;
-    }
+    if (!beatpath::ReadAllBounded(0, beatpath::kMaxSaveFileBytes, "standard input", text, &error)) return false;
   } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = path + ": cannot open the file";
-      return false;
+    switch (beatpath::ReadRegularFile(path, beatpath::kMaxSaveFileBytes, text, &error)) {
+      case beatpath::SaveFileStatus::Ok: break;
+      case beatpath::SaveFileStatus::NotFound: error = path + ": cannot open the file (no such file)"; return false;
+      case beatpath::SaveFileStatus::Failed: return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-      error = path + ": cannot read the file";
-      return false;
-    }
-    text = buffer.str();
   }
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // editors may start the file with a BOM
   return true;
+}
+
+// A name or author as info prints it: quoted, with quotes, backslashes and
+// control characters escaped, so no text can pass for another line or for
+// the absent value, which prints as null.
+std::string QuotedText(const std::optional<std::string>& text) {
+  if (!text) return "null";
+  std::string out = "\"";
+  for (unsigned char c : *text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
 std::string Rows(const std::optional<beatpath::IntArray>& array, int columns) {
@@ -99,8 +121,8 @@ int Info(const std::string& savePath) {
   Level level;
   std::string error;
   if (!LoadLevel(savePath, level, error)) return Fail(error);
-  std::cout << "name: " << level.name.value_or("(absent)") << '\n'
-            << "author: " << level.author.value_or("(absent)") << '\n'
+  std::cout << "name: " << QuotedText(level.name) << '\n'
+            << "author: " << QuotedText(level.author) << '\n'
             << "level rows: " << Rows(level.levelData, beatpath::kLevelGridColumns) << '\n'
             << "path rows: " << Rows(level.pathData, beatpath::kPathGridColumns) << '\n'
             << "camera rows: " << Rows(level.cameraData, beatpath::kCameraGridColumns) << '\n'
@@ -152,6 +174,11 @@ int main(int argc, char** argv) {
   if (command == "builtin" && argc == 3) return Builtin(argv[2]);
   if (command == "catalogue" && argc == 2) return Catalogue(false);
   if (command == "catalogue" && argc == 3 && std::string(argv[2]) == "--editor") return Catalogue(true);
+  if (command == "upload" && argc == 3) return beatpath::levelcli::Upload(argv[2]);
+  if (command == "download" && argc == 3) return beatpath::levelcli::Download(argv[2], "");
+  if (command == "download" && argc == 5 && std::string(argv[3]) == "-o")
+    return beatpath::levelcli::Download(argv[2], argv[4]);
+  if (command == "recent" && argc == 2) return beatpath::levelcli::Recent();
   if (command == "-h" || command == "--help") {
     std::cout << kUsage;
     return 0;

@@ -5,7 +5,10 @@
 // is lost: every upload is committed before its ID is sent).
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,6 +34,20 @@ std::string WithoutPassword(const std::string& location) {
   auto colon = location.find(':', scheme + 3);
   if (colon == std::string::npos || colon > at) return location;
   return location.substr(0, colon) + ":***" + location.substr(at);
+}
+
+// Every connection is a file descriptor: raise the soft limit towards what
+// the connection cap needs. Returns a note for the log when it stays short.
+std::string RaiseOpenFileLimit(std::size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+  if (limit.rlim_cur >= wanted) return {};
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min<rlim_t>(limit.rlim_max, wanted);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur >= wanted) return {};
+  return "only " + std::to_string(limit.rlim_cur) + " open files are allowed (ulimit -n); --max-connections " +
+         "cannot be reached";
 }
 
 }  // namespace
@@ -95,8 +112,15 @@ int main(int argc, char** argv) {
 
   FrontendOptions frontOptions;
   frontOptions.threads = settings.threads;
+  frontOptions.ioThreads = settings.ioThreads;
   frontOptions.maxBodyBytes = settings.maxBodyBytes;
+  frontOptions.maxConnections = settings.maxConnections;
+  frontOptions.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+  frontOptions.headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds);
+  frontOptions.minBytesPerSecond = settings.minBytesPerSecond;
   frontOptions.trustForwardedFor = settings.trustForwardedFor;
+  if (std::string limit = RaiseOpenFileLimit(settings.maxConnections + settings.threads + 64); !limit.empty())
+    log.Note(limit);
   HttpFrontend front(service, log, frontOptions);
   if (!front.Bind(settings.bindAddress, settings.port, error)) {
     std::cerr << "beatpath-server: " << error << "\n";

@@ -9,6 +9,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@ namespace {
 struct Options {
   bool headless = false;
   bool listScenes = false;
+  bool stats = false;
   std::string scene;
   std::optional<double> seconds;
   std::optional<long> steps;
@@ -35,7 +37,7 @@ void PrintUsage() {
   std::puts(
       "usage: beatpath [--scene NAME] [--headless] [--seconds S | --steps N]\n"
       "                [--input FILE | --replay FILE] [--fps N] [--screenshot FILE.png]\n"
-      "                [--level FILE] [--list-scenes]\n"
+      "                [--level FILE] [--stats] [--list-scenes]\n"
       "  --scene NAME       start in this scene (see --list-scenes; the developer\n"
       "                     scenes Sandbox, Showcase and Core Demo start by name)\n"
       "  --headless         no window, no GL, silent audio, as fast as possible\n"
@@ -46,7 +48,9 @@ void PrintUsage() {
       "  --fps N            simulated frame rate for headless runs (default 60)\n"
       "  --screenshot FILE  save a PNG of the last frame (window)\n"
       "  --level FILE       a level JSON or save file to play or edit: it becomes\n"
-      "                     the workspace's level (try --scene Playtester)");
+      "                     the workspace's level (try --scene Playtester)\n"
+      "  --stats            print frame statistics at the end of the run\n"
+      "                     (in a window, F3 shows them as an overlay)");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -61,6 +65,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--list-scenes") o.listScenes = true;
+    else if (a == "--stats") o.stats = true;
     else if (a == "--help" || a == "-h") { PrintUsage(); std::exit(0); }
     else if (a == "--scene") { const char* v = next("--scene"); if (!v) return false; o.scene = v; }
     else if (a == "--seconds") {
@@ -117,6 +122,10 @@ int RunHeadless(const Options& o, bp::InputScript* script) {
   return 0;
 }
 
+void PrintStats() {
+  std::printf("%s\n", bp::FrameStats::Format(bp::FrameStats::Get().Summarise()).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +166,9 @@ int main(int argc, char** argv) {
   }
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
-  if (headless) return RunHeadless(o, script ? &*script : nullptr);
-  return beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot, script ? &*script : nullptr);
+  const int status = headless ? RunHeadless(o, script ? &*script : nullptr)
+                              : beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot,
+                                                      script ? &*script : nullptr);
+  if (o.stats) PrintStats();
+  return status;
 }

@@ -67,6 +67,17 @@ fs::path App::DataPath() {
   return dir;
 }
 
+fs::path App::CachePath() {
+  fs::path dir;
+  if (const char* x = Env("XDG_CACHE_HOME")) dir = fs::path(x) / "beatpath";
+  else if (const char* h = Env("HOME")) dir = fs::path(h) / ".cache" / "beatpath";
+  else dir = fs::temp_directory_path() / "beatpath-cache";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) Log::Write("Cannot create the cache directory " + dir.string() + ": " + ec.message());
+  return dir;
+}
+
 fs::path App::AssetsPath() {
   if (const char* a = Env("BEATPATH_ASSETS")) return a;
   return AssetsPathFor(ExecutableDir());

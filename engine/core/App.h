@@ -15,6 +15,9 @@ class App {
   // Where save files live: $BEATPATH_DATA_DIR, else $XDG_DATA_HOME/beatpath,
   // else ~/.local/share/beatpath. Created when missing.
   static std::filesystem::path DataPath();
+  // Where rebuildable files (synthesised songs) are kept: $XDG_CACHE_HOME/beatpath,
+  // else ~/.cache/beatpath. Created when missing.
+  static std::filesystem::path CachePath();
   // Shipped assets: $BEATPATH_ASSETS, else the installed assets folder
   // relative to the executable's folder (set by the build), else the source
   // tree's assets/ (runs from the build tree).

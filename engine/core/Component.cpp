@@ -5,7 +5,8 @@
 
 namespace bp {
 
-Component::Component(const Component& other) : Object(other) {}
+Component::Component(const Component& other)
+    : Object(other), isBehaviour_(other.isBehaviour_), isCollider_(other.isCollider_) {}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 

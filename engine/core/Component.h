@@ -53,11 +53,22 @@ class Component : public Object {
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent() const;
 
+  // What the engine's busiest loops need to know without asking RTTI.
+  bool isBehaviour() const { return isBehaviour_; }
+  bool isCollider() const { return isCollider_; }
+
+ protected:
+  bool isBehaviour_ = false;  // set by Behaviour
+  bool isCollider_ = false;   // set by Collider
+
  private:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
 };
+
+// The component as a Behaviour, or null (as dynamic_cast, without its cost).
+inline Behaviour* AsBehaviour(Component* c);
 
 // Declares the copy and the type name of a component class.
 #define BP_COMPONENT(Type)                                                              \
@@ -71,7 +82,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
+  Behaviour() { isBehaviour_ = true; }
   Behaviour(const Behaviour& other);
 
   bool enabled() const { return enabled_; }
@@ -113,5 +124,7 @@ class Behaviour : public Component {
   static constexpr size_t kNotListed = ~size_t{0};
   size_t passSlot_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
 };
+
+inline Behaviour* AsBehaviour(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 }  // namespace bp

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/App.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -23,6 +25,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   App::SetHeadless(config.headless);
   App::ClearQuitRequest();
   SceneManager::ClearPending();
+  FrameStats::Get().Reset();
 }
 
 Engine::~Engine() {
@@ -65,6 +68,8 @@ void Engine::PerformSceneLoad(int buildIndex) {
 }
 
 void Engine::RunFrame(float unscaledDt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   unscaledDt = std::max(unscaledDt, 0.0f);
   if (script_) script_->Feed(Time::frameCount() + 1, Time::unscaledTime());
   Input::BeginFrame();
@@ -104,8 +109,10 @@ void Engine::RunFrame(float unscaledDt) {
   world_.RunUpdate();
   world_.routines().ResumeAll();
   world_.RunLateUpdate();
+  const Clock::time_point simulated = Clock::now();
   float alpha = interpolationAlpha();
   for (auto& s : systems_) s->OnRender(alpha);
+  const Clock::time_point rendered = Clock::now();
 
   world_.RunEndOfFrame();
   world_.FlushDestroys();
@@ -113,6 +120,9 @@ void Engine::RunFrame(float unscaledDt) {
   if (pending >= 0) PerformSceneLoad(pending);
   world_.Compact(false);
   for (auto& s : systems_) s->OnFrameEnd();
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  FrameStats::Get().RecordFrame(seconds(simulated - start), seconds(rendered - simulated),
+                                seconds(Clock::now() - rendered));
 }
 
 void Engine::RunFor(float seconds, float frameDt) {

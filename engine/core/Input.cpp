@@ -16,6 +16,9 @@ struct InputState {
   std::array<bool, kKeys> held{}, down{}, up{};
   std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
   Vector2 mousePosition;
+  bool mousePositionKnown = false;
+  Vector2 mouseMovement;
+  bool pointerLocked = false;
   Vector2 scroll;
   std::vector<Touch> touches;
   std::string text;
@@ -50,6 +53,7 @@ void Apply(const InputEvent& e) {
     case InputEvent::Type::MouseDown:
       if (e.button < 0 || e.button >= kMouseButtons) break;
       state.mousePosition = e.position;
+      state.mousePositionKnown = true;
       if (!state.mouseHeld[e.button]) state.mouseDown[e.button] = true;
       state.mouseHeld[e.button] = true;
       state.anyDown = true;
@@ -57,11 +61,17 @@ void Apply(const InputEvent& e) {
     case InputEvent::Type::MouseUp:
       if (e.button < 0 || e.button >= kMouseButtons) break;
       state.mousePosition = e.position;
+      state.mousePositionKnown = true;
       if (state.mouseHeld[e.button]) state.mouseUp[e.button] = true;
       state.mouseHeld[e.button] = false;
       break;
     case InputEvent::Type::MouseMove:
+      if (state.mousePositionKnown) state.mouseMovement += e.position - state.mousePosition;
       state.mousePosition = e.position;
+      state.mousePositionKnown = true;
+      break;
+    case InputEvent::Type::MouseMotion:
+      state.mouseMovement += e.motion;
       break;
     case InputEvent::Type::Scroll:
       state.scroll += e.scroll;
@@ -112,6 +122,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && state.
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && state.mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && state.mouseUp[b]; }
 Vector2 Input::mousePosition() { return state.mousePosition; }
+Vector2 Input::mouseMovement() { return state.mouseMovement; }
 Vector2 Input::mouseScrollDelta() { return state.scroll; }
 int Input::touchCount() { return static_cast<int>(state.touches.size()); }
 Touch Input::GetTouch(int index) {
@@ -129,9 +140,16 @@ float Input::GetAxisRaw(std::string_view axis) {
   } else if (axis == "Vertical") {
     if (GetKey(Key::Up) || GetKey(Key::W)) v += 1;
     if (GetKey(Key::Down) || GetKey(Key::S)) v -= 1;
+  } else if (axis == "Mouse X") {
+    v = state.mouseMovement.x / kPixelsPerMouseUnit;
+  } else if (axis == "Mouse Y") {
+    v = state.mouseMovement.y / kPixelsPerMouseUnit;
   }
   return v;
 }
+
+void Input::SetPointerLocked(bool locked) { state.pointerLocked = locked; }
+bool Input::pointerLocked() { return state.pointerLocked; }
 
 void Input::QueueEvent(InputEvent event) { state.queue.push_back(std::move(event)); }
 
@@ -143,6 +161,7 @@ void Input::BeginFrame() {
   state.mouseDown.fill(false);
   state.mouseUp.fill(false);
   state.scroll = {};
+  state.mouseMovement = {};
   state.text.clear();
   state.anyDown = false;
   // Touches that ended last frame are gone; the rest stand still until moved.
@@ -218,6 +237,11 @@ bool ParseEvent(const std::vector<std::string_view>& w, size_t at, InputEvent& e
   if (verb == "move") {
     e.type = InputEvent::Type::MouseMove;
     if (!number(1, e.position.x) || !number(2, e.position.y)) { why = "bad pointer position"; return false; }
+    return true;
+  }
+  if (verb == "motion") {
+    e.type = InputEvent::Type::MouseMotion;
+    if (!number(1, e.motion.x) || !number(2, e.motion.y)) { why = "bad pointer movement"; return false; }
     return true;
   }
   if (verb == "scroll") {
@@ -323,6 +347,7 @@ std::string InputScript::ToText() const {
         out << " up Mouse" << ev.button << ' ' << ev.position.x << ' ' << ev.position.y;
         break;
       case InputEvent::Type::MouseMove: out << " move " << ev.position.x << ' ' << ev.position.y; break;
+      case InputEvent::Type::MouseMotion: out << " motion " << ev.motion.x << ' ' << ev.motion.y; break;
       case InputEvent::Type::Scroll: out << " scroll " << ev.scroll.y; break;
       case InputEvent::Type::Text: out << " text " << ev.text; break;
       case InputEvent::Type::TouchBegin:

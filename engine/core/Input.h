@@ -41,13 +41,14 @@ struct Touch {
 
 struct InputEvent {
   enum class Type : uint8_t {
-    KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, Text
+    KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseMotion, Scroll, TouchBegin, TouchMove, TouchEnd, Text
   };
   Type type = Type::KeyDown;
   Key key = Key::None;
   int button = 0;       // mouse button 0 primary, 1 secondary, 2 middle
   int fingerId = 0;
   Vector2 position;     // pixels, origin bottom-left
+  Vector2 motion;       // MouseMotion: movement in pixels (y up) of a locked pointer
   Vector2 scroll;       // wheel steps
   std::string text;     // UTF-8, for Text
 };
@@ -62,6 +63,10 @@ class Input {
   static bool GetMouseButtonUp(int button);
   // Pixels, origin at the bottom-left corner of the screen.
   static Vector2 mousePosition();
+  // How far the pointer moved this frame, in pixels (y up): from pointer
+  // moves, or the raw movement of a locked pointer. A button event that
+  // lands elsewhere, and the first position ever seen, count as no movement.
+  static Vector2 mouseMovement();
   static Vector2 mouseScrollDelta();
   static int touchCount();
   static Touch GetTouch(int index);
@@ -69,7 +74,16 @@ class Input {
   static const std::string& inputString();
   static bool anyKeyDown();
   // "Horizontal" (Left/Right, A/D) and "Vertical" (Down/Up, S/W): -1, 0 or 1.
+  // "Mouse X" and "Mouse Y": this frame's pointer movement, one unit for
+  // every kPixelsPerMouseUnit pixels (up and right positive).
   static float GetAxisRaw(std::string_view axis);
+  static constexpr float kPixelsPerMouseUnit = 10.0f;
+
+  // A locked pointer is held in the window (hidden, at its centre) so that
+  // only its movement counts; the window applies the request. Unlocked at
+  // the start and after Reset.
+  static void SetPointerLocked(bool locked);
+  static bool pointerLocked();
   static float GetAxis(std::string_view axis) { return GetAxisRaw(axis); }
 
   // Feeding. Events queue up and take effect at the next frame's start.
@@ -87,6 +101,7 @@ class Input {
 //   frame 20 up Space
 //   time 1.25 down Mouse0      at the first frame whose start is at or after 1.25 s
 //   frame 30 move 100 200      pointer to (100, 200) pixels, bottom-left origin
+//   frame 30 motion 12 -4      a locked pointer moved 12 pixels right, 4 down
 //   frame 31 scroll 1          wheel
 //   frame 40 text Hello        typed text (the rest of the line)
 //   frame 50 touch-begin 0 100 200 / touch-move 0 x y / touch-end 0 x y

@@ -72,7 +72,7 @@ GameObject* World::CreateTemplate(std::string name) {
 }
 
 void World::RegisterComponent(GameObject* owner, Component* component) {
-  auto* b = dynamic_cast<Behaviour*>(component);
+  auto* b = AsBehaviour(component);
   if (!b) return;
   b->behaviourIndex_ = behaviours_.size();
   behaviours_.push_back(b);
@@ -111,7 +111,7 @@ void World::UpdateActivation(GameObject* root) {
   for (GameObject* go : changed) {
     Ref<GameObject> alive(go);
     for (size_t i = 0; i < go->components_.size() && alive; ++i) {
-      auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+      auto* b = AsBehaviour(go->components_[i].get());
       if (!b) continue;
       if (go->activeInHierarchy_) {
         if (sceneBuildDepth_ > 0) deferredWake_.push_back(b);
@@ -267,10 +267,10 @@ void World::DestroyNow(GameObject* root) {
   for (GameObject* go : subtree) lives.push_back(go->life());
   for (GameObject* go : subtree)
     for (auto& c : go->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) DeactivateBehaviour(b);
+      if (auto* b = AsBehaviour(c.get())) DeactivateBehaviour(b);
   for (GameObject* go : subtree)
     for (size_t i = 0; i < go->components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->awoken_) {
+      if (auto* b = AsBehaviour(go->components_[i].get()); b && b->awoken_) {
         b->awoken_ = false;
         b->OnDestroy();
       }
@@ -279,7 +279,7 @@ void World::DestroyNow(GameObject* root) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* go = *it;
     for (auto& c : go->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = AsBehaviour(c.get())) {
         UnlistEverywhere(b);
       }
     if (go->worldIndex_ < objects_.size() && objects_[go->worldIndex_] == go) {
@@ -296,7 +296,7 @@ void World::DestroyNow(GameObject* root) {
 void World::DestroyComponentNow(Component* component) {
   if (dynamic_cast<Transform*>(component)) return;
   GameObject* owner = component->gameObject_;
-  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+  if (auto* b = AsBehaviour(component)) {
     component->MarkDestroyRequested();
     Ref<Behaviour> alive(b);
     DeactivateBehaviour(b);

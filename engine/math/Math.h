@@ -101,7 +101,10 @@ struct Vector3 {
   float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
   float sqrMagnitude() const { return x * x + y * y + z * z; }
   // The unit vector, or zero for a vector too short to turn into one.
-  Vector3 normalized() const;
+  Vector3 normalized() const {
+    const float m = magnitude();
+    return m > 1e-5f ? *this / m : Vector3{};
+  }
   static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -146,9 +149,18 @@ struct Quaternion {
   constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
-  Quaternion operator*(const Quaternion& o) const;
+  // Inline: transforms and spinning objects combine rotations every frame.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   // Turns a vector.
-  Vector3 operator*(Vector3 v) const;
+  Vector3 operator*(Vector3 v) const {
+    // v' = v + 2w (q x v) + 2 q x (q x v)
+    const Vector3 q{x, y, z};
+    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+  }
   constexpr bool operator==(const Quaternion&) const = default;
 
   // Rotation by `degrees` about `axis` (need not be unit length).
@@ -168,7 +180,11 @@ struct Quaternion {
   static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
   static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
   static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
-  Quaternion normalized() const;
+  Quaternion normalized() const {
+    const float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < Mathf::Epsilon) return identity();
+    return {x / m, y / m, z / m, w / m};
+  }
   // Euler angles in degrees, each in 0..360, such that Euler(result) == *this.
   Vector3 eulerAngles() const;
 };

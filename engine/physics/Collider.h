@@ -32,7 +32,7 @@ class Collider : public Behaviour {
   void OnDisable() override;
 
  protected:
-  Collider() = default;
+  Collider() { isCollider_ = true; }
   Collider(const Collider& other);
   ~Collider() override;
   virtual Shape ComputeShape() const = 0;

@@ -152,7 +152,8 @@ void PhysicsWorld::Prepare() {
   }
   for (Transform* t : Transform::TakeChangedWatched())
     for (const auto& component : t->gameObject()->components())
-      if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->registered_ && Refresh(c)) MakeRecent(c);
+      if (component->isCollider())
+        if (auto* c = static_cast<Collider*>(component.get()); c->registered_ && Refresh(c)) MakeRecent(c);
   for (Collider* c : recent_) Refresh(c);
 }
 

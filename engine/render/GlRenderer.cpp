@@ -175,19 +175,28 @@ void main() {
 }
 )";
 
-// One triangle over the whole view, at the far plane.
+// One triangle over the whole view, at the far plane. The view ray is made
+// at the corners: taken before the perspective divide it is linear across
+// the screen, so interpolating it gives every pixel its exact direction.
 const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform int uOrtho;
 out vec2 vNdc;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
+  vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = uOrtho == 1 ? farP.xyz - nearP.xyz : farP.xyz - uCamPos * farP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec4 uTint;
 uniform vec4 uStarTint;
 uniform int uStars;
@@ -200,9 +209,7 @@ float Hash(vec3 p) {
   return fract((p.x + p.y) * p.z);
 }
 void main() {
-  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  vec3 dir = normalize(vRay);
   float up = uOrtho == 1 ? vNdc.y * 0.45 + 0.1 : dir.y;
   vec3 tint = uTint.rgb;
   // Bright at the horizon, deeper towards the top, darker below.
@@ -487,7 +494,8 @@ void GlRenderer::CollectUnused() {
 }
 
 // ---------------------------------------------------------------- per camera
-void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x, int y, int width, int height) {
+void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int y, int width, int height) {
+  skyPending_ = false;
   glViewport(x, y, width, height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, width, height);
@@ -496,8 +504,12 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       if (RenderSettings::skybox) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(view);
+        // The sky is drawn after the opaque geometry, only where none is. The
+        // colour is cleared too: a cleared target is cheaper to draw into
+        // than one whose old pixels must be kept.
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        skyPending_ = true;
         break;
       }
       [[fallthrough]];
@@ -516,13 +528,16 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView& view, int x
 
 void GlRenderer::DrawSky(const CameraView& view) {
   if (!skyProgram_.id) return;
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane with the depth test: pixels already covered cost nothing.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_.id);
   Matrix4x4 inv = view.viewProjection.inverse();
   glUniformMatrix4fv(skyProgram_.invViewProj, 1, GL_FALSE, inv.m);
+  glUniform3f(skyProgram_.camPos, view.position.x, view.position.y, view.position.z);
   Color tint = RenderSettings::skybox->EffectiveColor();
   glUniform4f(skyProgram_.tint, tint.r, tint.g, tint.b, tint.a);
   const Material* stars = RenderSettings::starLayer.get();
@@ -616,6 +631,12 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   glCullFace(GL_BACK);
   glDepthMask(GL_TRUE);
   for (const MeshBatch& b : list.opaque) drawBatch(b);
+  if (skyPending_) {
+    skyPending_ = false;
+    DrawSky(view);
+    SetCommon(mp, view);
+    glEnable(GL_CULL_FACE);
+  }
 
   glDepthMask(GL_FALSE);
   for (const MeshBatch& b : list.transparent) {

@@ -70,6 +70,7 @@ class GlRenderer {
 
   bool gles_;
   bool ok_ = false;
+  bool skyPending_ = false;  // a sky camera began: the sky follows its opaque meshes
   Program meshProgram_, flatProgram_, particleProgram_, skyProgram_;
   unsigned emptyVao_ = 0;
   unsigned instanceVbo_ = 0;

@@ -130,6 +130,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 Window::~Window() {
   if (currentWindow == this) currentWindow = nullptr;
   Screen::SetFullScreenHandler(nullptr);
+  if (pointerLocked_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -159,7 +160,17 @@ void Window::SetFullScreen(bool fullScreen) {
   UpdateDrawableSize();
 }
 
+void Window::ApplyPointerLock() {
+  const bool wanted = Input::pointerLocked();
+  if (wanted == pointerLocked_) return;
+  // Relative mode hides the pointer, holds it in the window and reports raw movement.
+  if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) != 0)
+    Log::Write(std::string("Pointer lock switch failed: ") + SDL_GetError());
+  pointerLocked_ = wanted;
+}
+
 void Window::PumpEvents() {
+  ApplyPointerLock();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     for (auto& [id, listener] : listeners_) listener(e);
@@ -199,6 +210,13 @@ void Window::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       InputEvent ev;
+      if (pointerLocked_) {
+        // A locked pointer stands still; only its movement counts.
+        ev.type = InputEvent::Type::MouseMotion;
+        ev.motion = {float(e.motion.xrel) * pixelScaleX_, -float(e.motion.yrel) * pixelScaleY_};
+        Input::QueueEvent(ev);
+        break;
+      }
       ev.type = InputEvent::Type::MouseMove;
       ev.position = pixel(float(e.motion.x), float(e.motion.y));
       Input::QueueEvent(ev);

@@ -5,8 +5,10 @@
 // positions in drawable pixels with the origin at the bottom-left; a touch
 // also acts as the primary pointer button (Mouse0) for the first finger
 // down. It keeps Screen's size and dpi up to date, toggles full screen on F11
-// (and when Screen::SetFullScreen is called), and turns a close request into
-// App::Quit().
+// (and when Screen::SetFullScreen is called), turns a close request into
+// App::Quit(), and locks the pointer while Input::pointerLocked() asks for it
+// (then the pointer's raw movement comes as MouseMotion events); closing the
+// window always releases it.
 //
 // Hooks for the UI layer:
 //   AddEventListener(fn)  fn(const SDL_Event&) sees every raw SDL event
@@ -83,11 +85,14 @@ class Window {
   Window() = default;
   void UpdateDrawableSize();
   void HandleEvent(const SDL_Event& event);
+  // Follows Input's pointer-lock request.
+  void ApplyPointerLock();
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;
   bool fullScreen_ = false;
+  bool pointerLocked_ = false;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
   float pixelScaleX_ = 1, pixelScaleY_ = 1;  // drawable pixels per window point

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/App.h"
+#include "engine/core/FrameStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
@@ -51,7 +52,11 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
       }
       break;
     }
+    // The GPU's share is the wait for the frame to be presented.
+    const Uint64 swapStart = SDL_GetPerformanceCounter();
     window->Swap();
+    FrameStats::Get().AddGpu(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency,
+                             render->drawCallsLastFrame());
   }
   if (options.screenshotPath && !shot && result == 0) {
     // Quit before the time was up: draw the frame again (the back buffer is

@@ -68,7 +68,11 @@ void UIOverlayRenderer::Render(ImDrawData* data) {
   if (!data || !contextAlive_) return;
   ++frame_;
   ImGui_ImplOpenGL3_NewFrame();  // makes the font texture on first use
-  const ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // Once the GPU holds the atlas its pixels are not needed here (tens of
+  // megabytes); the glyph metrics stay, and a later window bakes them again.
+  if (atlas->TexPixelsAlpha8 || atlas->TexPixelsRGBA32) atlas->ClearTexData();
+  const ImTextureID fontTexture = atlas->TexID;
   for (int i = 0; i < data->CmdListsCount; ++i) {
     for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
       if (cmd.UserCallback || cmd.TextureId == fontTexture) continue;

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "engine/core/App.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -79,25 +80,31 @@ GameObject* FindHandler(GameObject* object) {
 // --- construction -----------------------------------------------------------
 
 UISystem::UISystem() {
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+ImGuiContext* UISystem::Context() {
+  // Made on the first drawing: a headless run that draws nothing never bakes the fonts for it.
+  if (context_) return context_;
   context_ = ImGui::CreateContext(UIFonts::Shared().atlas());
   ContextScope scope(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  previous_ = gCurrent;
-  gCurrent = this;
+  return context_;
 }
 
 UISystem::~UISystem() {
   const bool windowAlive = hookedWindow_ && Window::Current() == hookedWindow_;
   UnhookWindow();
-  {
+  if (context_) {
     ContextScope scope(context_);
     if (overlay_ && !windowAlive) overlay_->Abandon();
     overlay_.reset();
+    ImGui::DestroyContext(context_);
   }
-  ImGui::DestroyContext(context_);
   if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -294,6 +301,7 @@ UIRect UISystem::ScreenRectOf(const GameObject* object) const {
 // --- pointer events ---------------------------------------------------------
 
 void UISystem::OnFrameStart() {
+  if (Input::GetKeyDown(Key::F3)) statsOverlay_ = !statsOverlay_;
   Layout();
   ProcessPointer();
   if (!focusedInput_.get()) focusedInput_ = nullptr;
@@ -440,14 +448,28 @@ void UISystem::ProcessPointer() {
 void UISystem::OnRender(float) {
   HookWindow();
   // The window's overlay pass may have built this frame already (when the
-  // render system runs before this one).
-  if (builtFrame_ != Time::frameCount()) BuildDrawData();
+  // render system runs before this one). Without a window nothing shows the
+  // draw lists: they are built when asked for (drawData), and only the
+  // layout (which finds and clicks read) and the widgets' state tints are
+  // brought up to date.
+  if (builtFrame_ == Time::frameCount()) return;
+  if (hookedWindow_) {
+    BuildDrawData();
+  } else {
+    Layout();
+    ApplyStateTints();
+  }
+}
+
+void UISystem::ApplyStateTints() {
+  for (const Entry& e : entries_)
+    if (auto* selectable = dynamic_cast<Selectable*>(e.widget)) selectable->ApplyTint();
 }
 
 void UISystem::BuildDrawData() {
   builtFrame_ = Time::frameCount();
   Layout();
-  ContextScope scope(context_);
+  ContextScope scope(Context());
   ImGuiIO& io = ImGui::GetIO();
   const float screenW = static_cast<float>(std::max(1, Screen::width()));
   const float screenH = static_cast<float>(std::max(1, Screen::height()));
@@ -459,9 +481,7 @@ void UISystem::BuildDrawData() {
   ImGui::NewFrame();
   frameTextures_.clear();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
-  for (const Entry& e : entries_) {
-    if (auto* selectable = dynamic_cast<Selectable*>(e.widget)) selectable->ApplyTint();
-  }
+  ApplyStateTints();
   for (const Entry& e : entries_) {
     // Widgets far outside their clip (pages slid off screen) cost nothing;
     // the margin keeps labels that spill a little past their box.
@@ -479,13 +499,25 @@ void UISystem::BuildDrawData() {
     UIDrawContext context{list, scale, screenH, dd->groupAlpha(), &frameTextures_};
     dd->DrawList(context, PixelsToCanvas(mouse, dd->canvas()));
   }
+  if (statsOverlay_) DrawStatsOverlay(screenH);
   ImGui::EndFrame();
   ImGui::Render();
-  hasDrawData_ = true;
 }
 
-ImDrawData* UISystem::drawData() const {
-  if (!hasDrawData_) return nullptr;
+void UISystem::DrawStatsOverlay(float screenHeight) {
+  // The last two seconds of frames, over everything else in the top-left corner.
+  const std::string text = FrameStats::Format(FrameStats::Get().Summarise(120));
+  const float px = std::max(14.0f, std::round(screenHeight / 48.0f));
+  UIDrawContext context{ImGui::GetForegroundDrawList(), 1.0f, screenHeight, 1.0f, &frameTextures_};
+  const float width = context.TextWidth("simulation 100%  render 100%  GPU 100%  ", px, false) + px;
+  const UIRect box{px * 0.5f, screenHeight - px * 0.5f - px * 4.4f, width, px * 4.4f};
+  context.FillRect(box, Color{0, 0, 0, 0.7f}, px * 0.3f);
+  context.DrawText(UIRect{box.x + px * 0.5f, box.y, box.width - px, box.height}, text, px, Color{1, 1, 0.6f, 1},
+                   TextAnchor::MiddleLeft, false, false, 1.2f);
+}
+
+ImDrawData* UISystem::drawData() {
+  if (builtFrame_ != Time::frameCount()) BuildDrawData();
   ContextScope scope(context_);
   return ImGui::GetDrawData();
 }

@@ -75,8 +75,8 @@ class UISystem final : public EngineSystem {
 
   // Builds this frame's draw lists now (drawing does this once a frame).
   void BuildDrawData();
-  // The draw lists of the last build; never null after a build.
-  ImDrawData* drawData() const;
+  // This frame's draw lists, built on the first ask of the frame; never null.
+  ImDrawData* drawData();
   // Number of widgets laid out last time (diagnostics, benchmarks).
   int laidOutCount() const { return static_cast<int>(entries_.size()); }
 
@@ -104,6 +104,9 @@ class UISystem final : public EngineSystem {
   void UnhookWindow();
   const Canvas* FirstCanvas() const;
 
+  ImGuiContext* Context();
+  void DrawStatsOverlay(float screenHeight);
+  void ApplyStateTints();
   ImGuiContext* context_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<UIBehaviour*> widgetScratch_;
@@ -118,11 +121,11 @@ class UISystem final : public EngineSystem {
   bool eligibleForClick_ = false;
   bool dragging_ = false;
   bool pointerOverUI_ = false;
+  bool statsOverlay_ = false;  // F3 shows the frame statistics
   bool pointerGone_ = false;  // a finger lifted and nothing has moved since
   Vector2 pressPosition_;
   Vector2 lastPointer_;
   int64_t builtFrame_ = -1;
-  bool hasDrawData_ = false;
   Window* hookedWindow_ = nullptr;
   int overlayHookId_ = 0;
   std::unique_ptr<UIOverlayRenderer> overlay_;

@@ -182,17 +182,22 @@ AvatarRig BuildAvatarRig(const AvatarRigOptions& options) {
   player->WinFX = WinEffectTemplate();
 
   if (options.withCamera) {
-    // On the track's right, a little above, looking across and a little ahead,
-    // so the avatar sits in the left third of the picture.
-    GameObject* cameraRig = Child(rig.carrier, "Camera Rig");
-    GameObject* cam = Child(cameraRig, "Main Camera", {13.0f, 3.5f, 5.5f});
-    cam->SetTag("MainCamera");
-    const Vector3 look = Vector3{0.0f, 1.0f, 6.0f} - cam->transform()->localPosition();
-    cam->transform()->SetLocalRotation(bp::Quaternion::LookRotation(look, Vector3::up()));
-    cam->AddComponent<bp::Camera>()->fieldOfView = 55.0f;
+    GameObject* cam = BuildCameraRig(rig.carrier).camera;
     player->cam = cam;
     rig.camera = cam;
   }
+  return rig;
+}
+
+CameraRig BuildCameraRig(GameObject* carrier) {
+  // The avatar sits in the left third of the picture.
+  CameraRig rig;
+  rig.pivot = Child(carrier, "Camera Rig");
+  rig.camera = Child(rig.pivot, "Main Camera", {13.0f, 3.5f, 5.5f});
+  rig.camera->SetTag("MainCamera");
+  const Vector3 look = Vector3{0.0f, 1.0f, 6.0f} - rig.camera->transform()->localPosition();
+  rig.camera->transform()->SetLocalRotation(bp::Quaternion::LookRotation(look, Vector3::up()));
+  rig.camera->AddComponent<bp::Camera>()->fieldOfView = 55.0f;
   return rig;
 }
 

@@ -29,6 +29,17 @@ struct AvatarRig {
 
 AvatarRig BuildAvatarRig(const AvatarRigOptions& options = {});
 
+// The camera of every scene that rides a path: a pivot ("Camera Rig") at the
+// carrier's origin, whose local angles the camera flight sets, and the camera
+// on the track's right, a little above, looking across and a little ahead.
+// The recorder hangs its boom arm the same way, so what the author records
+// is what players see.
+struct CameraRig {
+  bp::GameObject* pivot = nullptr;
+  bp::GameObject* camera = nullptr;  // tag "MainCamera"
+};
+CameraRig BuildCameraRig(bp::GameObject* carrier);
+
 // The effects spawned where the avatar dies or wins (templates).
 bp::GameObject* DeathEffectTemplate();
 bp::GameObject* WinEffectTemplate();

@@ -1,5 +1,8 @@
 #include "game/levels/LevelEditor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "game/common/GameWords.h"
@@ -81,6 +84,21 @@ bool LevelEditor::LoadLevel(const std::string& number) {
 void LevelEditor::DeleteLevel() {
   SaveSelect::DeleteFile(currentSave);
   bp::SceneManager::LoadScene(scene::kMenu);
+}
+
+Grid LevelEditor::CameraDataToEditorData(const std::vector<CameraKeyframe>& points) {
+  Grid grid(static_cast<int>(points.size()), kCameraGridColumns);
+  // The largest float below 2^31 and the smallest int32, both exact in float.
+  constexpr float kHighest = 2147483520.0f;
+  constexpr float kLowest = -2147483648.0f;
+  for (size_t i = 0; i < points.size(); ++i) {
+    for (int k = 0; k < kCameraGridColumns; ++k) {
+      const float tenths = bp::Mathf::RoundHalfEven(points[i][static_cast<size_t>(k)] * 10.0f);
+      const float held = std::isnan(tenths) ? 0.0f : std::clamp(tenths, kLowest, kHighest);
+      grid.at(static_cast<int>(i), k) = static_cast<int32_t>(held);
+    }
+  }
+  return grid;
 }
 
 void LevelEditor::GoToScene(const std::string& sceneName) { bp::SceneManager::LoadScene(sceneName); }

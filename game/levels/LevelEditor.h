@@ -9,6 +9,7 @@
 // them on its materials.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ struct SceneStartPlan {
   bool showOnlineGamePage = false;  // back from a downloaded level: show its page again
   bool applyLooks = false;          // UpdateColors, then the song
 };
+
+// One recorded camera keyframe: pitch, yaw and roll in degrees (accumulated,
+// never wrapped) and the time in seconds since the ride started.
+using CameraKeyframe = std::array<float, 4>;
 
 class LevelEditor {
  public:
@@ -93,6 +98,12 @@ class LevelEditor {
   static void DeleteLevel();
   // Loads the named scene (for the scene's buttons).
   static void GoToScene(const std::string& sceneName);
+
+  // Recorded keyframes -> a camera grid of one row each: every value x 10 in
+  // single precision, rounded with halves to even (angles in tenths of a
+  // degree, time in tenths of a second). A value beyond the grid's integers
+  // is held at the nearest one.
+  static Grid CameraDataToEditorData(const std::vector<CameraKeyframe>& points);
 
   // ---------------------------------------------------------------- per scene
   // When a scene with a LevelEditor starts: entering "Save Select" resets the

@@ -1,9 +1,10 @@
 // Reading a level from an MS-NRBF message.
 //
-// Records are read in one pass into tables by object id; references are
-// resolved after the message end, so objects may come in any order. Every
-// length and count is checked against the bytes left before anything is
-// allocated for it.
+// The message is read twice: the first pass checks every record and keeps
+// only the root level object; the second keeps only the objects the root
+// refers to. So objects may come in any order, and records that nothing
+// uses cost no memory however many a file holds. Every length and count is
+// checked against the bytes left before anything is allocated for it.
 #include <array>
 #include <map>
 #include <optional>
@@ -62,9 +63,10 @@ using Object = std::variant<std::string, IntArray, LevelObject>;
 
 class MessageReader {
  public:
-  explicit MessageReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  // Keeps the root level object and the objects whose ids are in `wanted`.
+  MessageReader(std::span<const uint8_t> bytes, std::set<int32_t> wanted) : bytes_(bytes), wanted_(std::move(wanted)) {}
 
-  bool Read(Level& out) {
+  bool Read() {
     if (!ReadHeader()) return false;
     for (;;) {
       uint8_t type;
@@ -72,8 +74,21 @@ class MessageReader {
       if (type == kMessageEnd) break;
       if (!ReadTopRecord(type)) return false;
     }
-    return Resolve(out);
+    return true;
   }
+
+  // The ids the root level object refers to (after Read).
+  std::set<int32_t> RootReferences() const {
+    std::set<int32_t> ids;
+    auto root = objects_.find(rootId_);
+    if (root == objects_.end()) return ids;
+    if (const auto* level = std::get_if<LevelObject>(&root->second))
+      for (const Ref& ref : level->refs)
+        if (!ref.null) ids.insert(ref.id);
+    return ids;
+  }
+
+  bool Resolve(Level& out);
 
   const std::string& error() const { return error_; }
 
@@ -96,8 +111,8 @@ class MessageReader {
   }
   // Length-prefixed UTF-8 text; the length takes 1 to 5 bytes and stays
   // below 2^31.
-  bool String(std::string& text) {
-    uint32_t length = 0;
+  bool StringLength(uint32_t& length) {
+    length = 0;
     for (int shift = 0;; shift += 7) {
       uint8_t part;
       if (!Byte(part)) return Fail("the file ends inside a text length");
@@ -106,6 +121,11 @@ class MessageReader {
       if ((part & 0x80) == 0) break;
     }
     if (length > Left()) return Fail("a text is longer than the rest of the file");
+    return true;
+  }
+  bool String(std::string& text) {
+    uint32_t length = 0;
+    if (!StringLength(length)) return false;
     const auto* start = reinterpret_cast<const char*>(bytes_.data() + at_);
     text = RepairUtf8(std::string_view(start, length));
     at_ += length;
@@ -154,6 +174,8 @@ class MessageReader {
     return true;
   }
 
+  bool Wanted(int32_t id) const { return id == rootId_ || wanted_.count(id) > 0; }
+
   bool AddObject(int32_t id, Object object) {
     if (!objects_.emplace(id, std::move(object)).second) {
       return Fail("two objects share the id " + std::to_string(id));
@@ -163,9 +185,19 @@ class MessageReader {
 
   bool ReadObjectString() {
     int32_t id;
+    if (!Int32(id)) return false;
+    if (!Wanted(id)) return SkipString();
     std::string text;
-    if (!Int32(id) || !String(text)) return false;
+    if (!String(text)) return false;
     return AddObject(id, std::move(text));
+  }
+
+  // A text that nothing uses: checked for its length, not copied.
+  bool SkipString() {
+    uint32_t length = 0;
+    if (!StringLength(length)) return false;
+    at_ += length;
+    return true;
   }
 
   bool ReadArraySinglePrimitive() {
@@ -176,6 +208,10 @@ class MessageReader {
     if (elementType != kInt32) return Fail("an array holds values other than Int32, which a level never has");
     if (length < 0) return Fail("an array has a negative length");
     if (static_cast<size_t>(length) > Left() / 4) return Fail("an array is longer than the rest of the file");
+    if (!Wanted(id)) {
+      at_ += static_cast<size_t>(length) * 4;
+      return true;
+    }
     IntArray values(static_cast<size_t>(length));
     for (int32_t& value : values) Int32(value);
     return AddObject(id, std::move(values));
@@ -284,6 +320,7 @@ class MessageReader {
       if (!ReadReference(kShape[member], level.refs[member], pendingNulls)) return false;
     }
     if (pendingNulls > 0) return Fail("a run of nulls is longer than the members left");
+    if (!Wanted(id)) return true;
     return AddObject(id, std::move(level));
   }
 
@@ -337,80 +374,78 @@ class MessageReader {
     return true;
   }
 
-  // ---------------------------------------------------------- references
-  bool Resolve(Level& out) {
-    for (int32_t library : classLibraries_) {
-      if (!libraries_.count(library)) return Fail("the class Level names a library that is not in the file");
-    }
-    for (const auto& [id, object] : objects_) {
-      const auto* other = std::get_if<LevelObject>(&object);
-      if (!other) continue;
-      for (const Ref& ref : other->refs) {
-        if (!ref.null && !objects_.count(ref.id)) {
-          return Fail("a member refers to object " + std::to_string(ref.id) + ", which is not in the file");
-        }
-      }
-    }
-    auto root = objects_.find(rootId_);
-    if (root == objects_.end()) return Fail("the file has no root object");
-    const auto* level = std::get_if<LevelObject>(&root->second);
-    if (!level) return Fail("the root object is not a level");
-
-    Level result;
-    std::optional<std::string>* texts[] = {&result.name, &result.author};
-    int32_t* numbers[] = {&result.difficulty, &result.songId, &result.songStartTime, &result.floorId,
-                          &result.backgroundId};
-    std::optional<IntArray>* lists[] = {&result.startingColor, &result.levelData, &result.pathData,
-                                        &result.cameraData};
-    for (int member = 0; member < kMemberCount; ++member) {
-      const Ref& ref = level->refs[member];
-      const std::string what = "the member \"" + std::string(kShape[member].name) + "\"";
-      switch (kShape[member].kind) {
-        case MemberKind::Number: *numbers[member - 2] = level->numbers[member]; break;
-        case MemberKind::Text:
-        case MemberKind::List: {
-          if (ref.null) {
-            if (kShape[member].kind == MemberKind::Text) *texts[member] = std::nullopt;
-            else *lists[member - 7] = std::nullopt;
-            break;
-          }
-          auto target = objects_.find(ref.id);
-          if (target == objects_.end()) {
-            return Fail(what + " refers to object " + std::to_string(ref.id) + ", which is not in the file");
-          }
-          if (kShape[member].kind == MemberKind::Text) {
-            const auto* text = std::get_if<std::string>(&target->second);
-            if (!text) return Fail(what + " refers to an object that is not text");
-            *texts[member] = *text;
-          } else {
-            const auto* values = std::get_if<IntArray>(&target->second);
-            if (!values) return Fail(what + " refers to an object that is not an Int32 array");
-            *lists[member - 7] = *values;
-          }
-          break;
-        }
-      }
-    }
-    out = std::move(result);
-    return true;
-  }
-
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   std::string error_;
   int32_t rootId_ = 0;
+  std::set<int32_t> wanted_;
   std::set<int32_t> libraries_;
   std::vector<int32_t> classLibraries_;
   std::map<int32_t, LevelLayout> layouts_;
   std::map<int32_t, Object> objects_;
 };
 
+// ---------------------------------------------------------- references
+
+bool MessageReader::Resolve(Level& out) {
+  for (int32_t library : classLibraries_) {
+    if (!libraries_.count(library)) return Fail("the class Level names a library that is not in the file");
+  }
+  auto root = objects_.find(rootId_);
+  if (root == objects_.end()) return Fail("the file has no root object");
+  const auto* level = std::get_if<LevelObject>(&root->second);
+  if (!level) return Fail("the root object is not a level");
+
+  Level result;
+  std::optional<std::string>* texts[] = {&result.name, &result.author};
+  int32_t* numbers[] = {&result.difficulty, &result.songId, &result.songStartTime, &result.floorId,
+                        &result.backgroundId};
+  std::optional<IntArray>* lists[] = {&result.startingColor, &result.levelData, &result.pathData,
+                                      &result.cameraData};
+  for (int member = 0; member < kMemberCount; ++member) {
+    const Ref& ref = level->refs[member];
+    const std::string what = "the member \"" + std::string(kShape[member].name) + "\"";
+    switch (kShape[member].kind) {
+      case MemberKind::Number: *numbers[member - 2] = level->numbers[member]; break;
+      case MemberKind::Text:
+      case MemberKind::List: {
+        if (ref.null) {
+          if (kShape[member].kind == MemberKind::Text) *texts[member] = std::nullopt;
+          else *lists[member - 7] = std::nullopt;
+          break;
+        }
+        auto target = objects_.find(ref.id);
+        if (target == objects_.end()) {
+          return Fail(what + " refers to object " + std::to_string(ref.id) + ", which is not in the file");
+        }
+        if (kShape[member].kind == MemberKind::Text) {
+          const auto* text = std::get_if<std::string>(&target->second);
+          if (!text) return Fail(what + " refers to an object that is not text");
+          *texts[member] = *text;
+        } else {
+          const auto* values = std::get_if<IntArray>(&target->second);
+          if (!values) return Fail(what + " refers to an object that is not an Int32 array");
+          *lists[member - 7] = *values;
+        }
+        break;
+      }
+    }
+  }
+  out = std::move(result);
+  return true;
+}
+
 }  // namespace
 
 bool DecodeSaveFile(std::span<const uint8_t> bytes, Level& out, std::string* error) {
-  MessageReader reader(bytes);
-  if (reader.Read(out)) return true;
-  if (error) *error = reader.error();
+  MessageReader first(bytes, {});
+  if (first.Read()) {
+    MessageReader second(bytes, first.RootReferences());
+    if (second.Read() && second.Resolve(out)) return true;
+    if (error) *error = second.error();
+    return false;
+  }
+  if (error) *error = first.error();
   return false;
 }
 

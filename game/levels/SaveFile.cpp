@@ -8,29 +8,91 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/core/AtomicFile.h"
-
 namespace beatpath {
 
 namespace {
 
-// Far above any level the editors can make (a level of 100,000 objects takes
-// about 2 MB); a bigger file is refused before it is read into memory.
-constexpr off_t kMaxSaveFileBytes = 64 << 20;
+std::string MegabytesText(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-}  // namespace
-
-SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
-  const std::vector<uint8_t> bytes = EncodeSaveFile(level);
-  return bp::WriteFileAtomically(path, bytes, error) ? SaveFileStatus::Ok : SaveFileStatus::Failed;
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
 }
 
-SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Makes the rename itself survive a crash.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Where a write to `path` must go: the file a symbolic link points to (so
+// the link stays), or `path` itself. Refuses what is not a regular file.
+bool WriteTarget(const std::filesystem::path& path, std::filesystem::path& target, mode_t& mode, std::string* error) {
+  target = path;
+  mode = 0644;
+  std::error_code ec;
+  // Followed by hand, so that a link to a file not made yet makes that file.
+  for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec || hops == 40) {
+      if (error) *error = "Cannot write " + path.string() + ": the link cannot be followed";
+      return false;
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;  // a new file
+    if (error) *error = SystemError("Cannot write", path);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (error) *error = "Cannot write " + path.string() + ": not a regular file";
+    return false;
+  }
+  mode = info.st_mode & 07777;
+  return true;
+}
+
+}  // namespace
+
+bool ReadAllBounded(int fd, std::size_t maxBytes, const std::string& name, std::string& bytes, std::string* error) {
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = "Cannot read " + name + ": " + std::strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    if (bytes.size() + static_cast<size_t>(got) > maxBytes) {
+      if (error) *error = name + " is larger than " + MegabytesText(maxBytes) + ".";
+      return false;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+SaveFileStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
+                               std::string* error) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return SaveFileStatus::NotFound;
     if (error) *error = SystemError("Cannot open", path);
@@ -42,34 +104,71 @@ SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::
     ::close(fd);
     return SaveFileStatus::Failed;
   }
-  if (info.st_size > kMaxSaveFileBytes) {
-    if (error) *error = path.string() + " is not a readable level: the file is larger than 64 MB.";
+  if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+    if (error) *error = path.string() + " is larger than " + MegabytesText(maxBytes) + ".";
     ::close(fd);
     return SaveFileStatus::Failed;
   }
-  std::vector<uint8_t> bytes;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.reserve(static_cast<size_t>(info.st_size));
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      if (error) *error = SystemError("Cannot read", path);
-      ::close(fd);
-      return SaveFileStatus::Failed;
-    }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxSaveFileBytes)) {
-      if (error) *error = path.string() + " is not a readable level: the file is larger than 64 MB.";
-      ::close(fd);
-      return SaveFileStatus::Failed;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
+  const bool read = ReadAllBounded(fd, maxBytes, path.string(), bytes, error);
   ::close(fd);
+  return read ? SaveFileStatus::Ok : SaveFileStatus::Failed;
+}
 
+SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
+  const std::vector<uint8_t> bytes = EncodeSaveFile(level);
+  if (bytes.size() > kMaxSaveFileBytes) {
+    if (error)
+      *error = "Cannot write " + path.string() + ": the level would take " + MegabytesText(bytes.size()) +
+               ", more than the " + MegabytesText(kMaxSaveFileBytes) + " a save file may hold";
+    return SaveFileStatus::Failed;
+  }
+  std::filesystem::path target;
+  mode_t mode = 0644;
+  if (!WriteTarget(path, target, mode, error)) return SaveFileStatus::Failed;
+  const std::filesystem::path folder = target.parent_path();
+  std::string temp = target.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = SystemError("Cannot write beside", path);
+    return SaveFileStatus::Failed;
+  }
+  ::fchmod(fd, mode);
+  const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    errno = written ? errno : savedErrno;
+    if (error) *error = SystemError("Cannot write", path);
+    ::unlink(temp.c_str());
+    return SaveFileStatus::Failed;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (error) *error = SystemError("Cannot replace", path);
+    ::unlink(temp.c_str());
+    return SaveFileStatus::Failed;
+  }
+  SyncFolder(folder);
+  return SaveFileStatus::Ok;
+}
+
+SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error) {
+  std::string bytes;
+  std::string problem;
+  const SaveFileStatus status = ReadRegularFile(path, kMaxSaveFileBytes, bytes, &problem);
+  if (status == SaveFileStatus::NotFound) return status;
+  if (status == SaveFileStatus::Failed) {
+    if (error)
+      *error = problem.find(" is larger than ") != std::string::npos
+                   ? path.string() + " is not a readable level: the file is larger than " +
+                         MegabytesText(kMaxSaveFileBytes) + "."
+                   : problem;
+    return status;
+  }
   std::string reason;
-  if (!DecodeSaveFile(bytes, out, &reason)) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (!DecodeSaveFile(std::span<const uint8_t>(data, bytes.size()), out, &reason)) {
     if (error) *error = path.string() + " is not a readable level: " + reason + ".";
     return SaveFileStatus::Failed;
   }

@@ -8,6 +8,7 @@
 // ignored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -33,10 +34,28 @@ bool DecodeSaveFile(std::span<const uint8_t> bytes, Level& out, std::string* err
 
 enum class SaveFileStatus { Ok, NotFound, Failed };
 
+// The largest save file that is written or read: far above any level the
+// editors can make (a level of 100,000 objects takes about 2 MB). The level
+// tool holds its JSON input to the same size.
+inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{64} << 20;
+
+// Reads a whole regular file of at most `maxBytes` into `bytes`. Refuses
+// FIFOs, devices and directories without waiting on them. NotFound when
+// there is no such file; Failed with the file named in `error` otherwise.
+SaveFileStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
+                               std::string* error);
+
+// Reads an open descriptor to its end, refusing more than `maxBytes`;
+// `name` names it in `error`.
+bool ReadAllBounded(int fd, std::size_t maxBytes, const std::string& name, std::string& bytes, std::string* error);
+
 // Writes the save file so that it holds either its old content or the whole
 // new message, even if the program dies midway: the message goes to a
 // temporary file beside it, is flushed to disk and then renamed over it.
-// The folder must exist.
+// The folder must exist. A file that is there keeps its permissions; a
+// symbolic link stays a link and the file it points to is written. A level
+// whose file would pass kMaxSaveFileBytes, and a path that names something
+// other than a regular file, are refused.
 SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error);
 
 // Reads a save file. NotFound when there is no such file; Failed (with the

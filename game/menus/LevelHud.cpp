@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
@@ -50,7 +51,7 @@ std::shared_ptr<bp::AudioClip> PracticeSong() {
     song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = 8});
     song.Place(pad, "C3 - - - - - - - | A2 - - - - - - -", song.Bar(0), {.repeats = 4});
     song.Place(pluck, "C4 E4 G4 E4 C4 E4 G4 B4 | A3 C4 E4 C4 A3 C4 E4 G4", song.Bar(0), {.repeats = 4});
-    return song.Render(22050);
+    return synth::SongCache::Render(song, 22050);
   }();
   return clip;
 }

@@ -62,6 +62,19 @@ bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::s
   return button;
 }
 
+bp::Slider* Slider(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout) {
+  auto* slider = Node(name, parent, layout)->AddComponent<bp::Slider>();
+  slider->trackColor = kButtonFace;
+  slider->fillColor = kAccent;
+  slider->handleColor = kTextColor;
+  return slider;
+}
+
+void SetAvailable(bp::Button* button, bool available) {
+  button->interactable = available;
+  if (auto* text = button->gameObject()->GetComponentInChildren<bp::Text>()) text->color.a = available ? 1.0f : 0.35f;
+}
+
 bp::GameObject* Blackout(const std::string& name) {
   bp::GameObject* canvas = Canvas(name + " Canvas", 1000);
   bp::GameObject* go = bp::World::Current().CreateGameObject(name, canvas->transform());

@@ -12,6 +12,7 @@
 namespace bp {
 class Button;
 class Image;
+class Slider;
 class Text;
 }  // namespace bp
 
@@ -36,6 +37,11 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
 // A rounded button with a centred label; `onClick` may be empty.
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);
+// A horizontal slider over 0 .. 1 in the screens' colours.
+bp::Slider* Slider(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
+// Makes a button work only when `available`; an unavailable one is dimmed so
+// it reads as such (a screen this build lacks).
+void SetAvailable(bp::Button* button, bool available);
 // A full-screen black image at alpha 0, hidden, on a canvas above everything.
 bp::GameObject* Blackout(const std::string& name);
 

@@ -184,8 +184,10 @@ void PortalScript::Update() {
   }
   if (portalFunction != PortalFunction::Speed) return;
 
+  // The avatar is looked for only once it has passed the portal.
+  if (!(myDist < PathFollower::distanceTravelled)) return;
   bp::GameObject* avatar = bp::World::Current().FindWithTag("Player");
-  if (!avatar || !(myDist < PathFollower::distanceTravelled)) return;
+  if (!avatar) return;
 
   activated = true;
   PathFollower* follower = nullptr;

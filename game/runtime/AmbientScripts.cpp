@@ -44,15 +44,38 @@ void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
 }
 
+namespace {
+// The turn of one frame about an object's own axes (z, then x, then y), made
+// once for a frame length and shared by every object that spins at this rate.
+class FrameTurn {
+ public:
+  explicit FrameTurn(Vector3 degreesPerSecond) : rate_(degreesPerSecond) {}
+  const bp::Quaternion& For(float dt) {
+    if (dt != dt_) {
+      dt_ = dt;
+      turn_ = bp::Quaternion::Euler(rate_ * dt);
+    }
+    return turn_;
+  }
+
+ private:
+  Vector3 rate_;
+  float dt_ = 0.0f;
+  bp::Quaternion turn_ = bp::Quaternion::identity();
+};
+}  // namespace
+
 void SawbladeScript::Update() {
-  Vector3 e = transform()->localEulerAngles();
-  e.z += -180.0f * bp::Time::deltaTime();
-  transform()->SetLocalEulerAngles(e);
+  // Turning the z Euler angle is turning about the own z axis.
+  static FrameTurn turn(Vector3{0, 0, -180.0f});
+  bp::Transform* t = transform();
+  t->SetLocalRotation(t->localRotation() * turn.For(bp::Time::deltaTime()));
 }
 
 void SpikeballScript::Update() {
-  const float dt = bp::Time::deltaTime();
-  transform()->Rotate(Vector3{dt * 3 * 15, dt * 8 * 15, dt * 10 * 15}, bp::Space::Self);
+  static FrameTurn turn(Vector3{3 * 15, 8 * 15, 10 * 15});
+  bp::Transform* t = transform();
+  t->SetLocalRotation(t->localRotation() * turn.For(bp::Time::deltaTime()));
 }
 
 void EffectSphereScript::Update() {
@@ -76,6 +99,25 @@ void VolumeGetter::Awake() {
   clipSampleData.assign(static_cast<size_t>(std::max(sampleDataLength, 0)), 0.0f);
 }
 
+float SongLoudness::Of(const bp::AudioSource* source, size_t samples) {
+  // The loudness is a function of the clip, the play position and the
+  // window: any number of pulsers in a frame share one reading.
+  static std::shared_ptr<bp::AudioClip> clip;
+  static int64_t position = -1;
+  static std::vector<float> buffer;
+  static float loudness = 0.0f;
+  if (!source || !source->clip() || samples == 0) return 0.0f;
+  const std::shared_ptr<bp::AudioClip>& current = source->clip();
+  const int64_t at = source->timeSamples();
+  if (current != clip || at != position || samples != buffer.size()) {
+    buffer.assign(samples, 0.0f);
+    loudness = MeanAbsoluteSample(source, buffer);
+    clip = current;
+    position = at;
+  }
+  return loudness;
+}
+
 float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buffer) {
   if (buffer.empty()) return 0.0f;
   // Past the clip's end the buffer reads as silence.
@@ -88,7 +130,7 @@ float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buff
 
 float VolumeGetter::GetVolume() {
   if (clipSampleData.empty()) return clipLoudness = 0.0f;
-  clipLoudness = MeanAbsoluteSample(audioSource.get(), clipSampleData);
+  clipLoudness = SongLoudness::Of(audioSource.get(), clipSampleData.size());
   return clipLoudness;
 }
 
@@ -102,16 +144,8 @@ void SongPulse::Awake() {
 }
 
 void SongPulse::Update() {
-  // Every glow of a frame hears the same song: measure it once a frame.
-  static const bp::AudioSource* measuredSource = nullptr;
-  static int64_t measuredFrame = -1;
-  static float measured = 0.0f;
   const bp::AudioSource* source = audioSource && audioSource->isPlaying() ? audioSource.get() : nullptr;
-  if (source != measuredSource || bp::Time::frameCount() != measuredFrame) {
-    measured = source ? MeanAbsoluteSample(source, samples_) : 0.0f;
-    measuredSource = source;
-    measuredFrame = bp::Time::frameCount();
-  }
+  const float measured = source ? SongLoudness::Of(source, kSamples) : 0.0f;
   transform()->SetLocalScale(baseScale * (1.0f + amount * measured));
 }
 

@@ -82,6 +82,13 @@ class VolumeGetter : public bp::Behaviour {
   void RemapReferences(const bp::RefRemapper& map) override;
 };
 
+// The song's loudness: the mean absolute value of `samples` samples of the
+// source's clip from its play position, read once however many ask.
+class SongLoudness {
+ public:
+  static float Of(const bp::AudioSource* source, size_t samples);
+};
+
 // Mean absolute value of buffer.size() samples of the source's clip from its
 // current sample position (0 without a clip); fills the buffer.
 float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buffer);
@@ -101,7 +108,7 @@ class SongPulse : public bp::Behaviour {
   void RemapReferences(const bp::RefRemapper& map) override;
 
  private:
-  std::vector<float> samples_ = std::vector<float>(64, 0.0f);
+  static constexpr size_t kSamples = 64;
 };
 
 }  // namespace beatpath

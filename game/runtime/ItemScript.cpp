@@ -29,29 +29,36 @@ float ItemScript::ShrinkFraction(float dt) {
 
 void ItemScript::Start() {
   if (startSmall) transform()->SetLocalScale(Vector3::zero());
+  grown_ = false;
   deletionDistance = DeletionDistanceFor(bp::SceneManager::activeSceneName());
 }
 
 void ItemScript::Update() {
-  const float dt = bp::Time::deltaTime();
-  bp::Transform* t = transform();
   if (!dead) {
     if (xPos > PathFollower::distanceTravelled - deletionDistance) {
-      Vector3 s = t->localScale();
-      if (s.x < 0.995f) {
-        s = s + (Vector3::one() - s) * GrowFraction(dt);
-        if (s.x >= 0.995f) s = Vector3::one();
-        t->SetLocalScale(s);
-      }
+      // Nothing else scales a placed object: once grown it is left alone.
+      if (!grown_) Grow(bp::Time::deltaTime());
       return;
     }
     if (CompareTag("Finish")) return;
     dead = true;
   }
+  bp::Transform* t = transform();
   Vector3 s = t->localScale();
-  s = s - s * ShrinkFraction(dt);
+  s = s - s * ShrinkFraction(bp::Time::deltaTime());
   t->SetLocalScale(s);
   if (s.x < 0.01f) bp::Destroy(gameObject());
+}
+
+void ItemScript::Grow(float dt) {
+  bp::Transform* t = transform();
+  Vector3 s = t->localScale();
+  if (s.x < 0.995f) {
+    s = s + (Vector3::one() - s) * GrowFraction(dt);
+    if (s.x >= 0.995f) s = Vector3::one();
+    t->SetLocalScale(s);
+  }
+  grown_ = s.x >= 0.995f;
 }
 
 }  // namespace beatpath

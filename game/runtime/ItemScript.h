@@ -26,6 +26,10 @@ class ItemScript : public bp::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  void Grow(float dt);
+  bool grown_ = false;  // at full scale
 };
 
 }  // namespace beatpath

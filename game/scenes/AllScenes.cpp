@@ -16,9 +16,11 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
 #include "game/scenes/BuiltinLevels.h"
+#include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/OnlineScenes.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SettingsScene.h"
 #include "game/scenes/ShowcaseScene.h"
@@ -76,6 +78,10 @@ void RegisterAllScenes() {
   RegisterBuiltinLevelScenes();
   // The level maker's road: slots, settings, hub and play-test.
   RegisterEditorScenes();
+  // The camera recorder, reached from the hub.
+  RegisterCameraAnimatorScenes();
+  // The level exchange: publishing, browsing and downloading.
+  RegisterOnlineScenes();
 }
 
 void RegisterDeveloperScenes() {

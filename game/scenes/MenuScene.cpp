@@ -114,11 +114,7 @@ bp::Button* SceneButton(const std::string& name, GameObject* parent, const std::
   bp::Button* button = ui::Button(name, parent, label, layout, [menu, scene] {
     if (menu) menu->GoToScene(scene);
   }, fontSize);
-  button->interactable = bp::SceneManager::Exists(scene);
-  if (!button->interactable) {
-    // Dimmed, so a screen this build lacks reads as unavailable.
-    if (auto* text = button->gameObject()->GetComponentInChildren<bp::Text>()) text->color.a = 0.35f;
-  }
+  ui::SetAvailable(button, bp::SceneManager::Exists(scene));
   return button;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -172,7 +173,7 @@ std::shared_ptr<bp::AudioClip> SandboxSong() {
     song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = bars});
     song.Place(clap, ".... x... .... x...", song.Bar(2), {.repeats = bars - 2});
     song.Place(bass, "A1 - . A1 . A1 C2 - | E2 - . E2 . D2 C2 -", song.Bar(4), {.repeats = (bars - 4) / 2});
-    return song.Render(22050);
+    return synth::SongCache::Render(song, 22050);
   }();
   return clip;
 }

@@ -1,189 +1,234 @@
 #include "apps/beatpath-server/server/HttpFrontend.h"
 
-#include <sys/socket.h>
-
-#include <chrono>
 #include <thread>
+#include <vector>
 
-#include <httplib.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "apps/beatpath-server/server/ConnectionLimits.h"
+#include "apps/beatpath-server/server/HttpConnection.h"
 
 namespace beatpath::server {
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
 namespace {
 
-constexpr int kListenBacklog = 1024;
-constexpr std::size_t kKeepAliveRequests = 1000;
-constexpr std::size_t kSendChunk = 64 * 1024;
-
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-std::string ClientAddress(const httplib::Request& req, bool trustForwardedFor) {
-  if (trustForwardedFor && req.has_header("X-Forwarded-For")) {
-    // The proxy in front of us appends the address it saw last.
-    std::string chain = req.get_header_value("X-Forwarded-For");
-    auto comma = chain.rfind(',');
-    std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
-    auto begin = last.find_first_not_of(' ');
-    auto end = last.find_last_not_of(' ');
-    if (begin != std::string::npos) return last.substr(begin, end - begin + 1);
-  }
-  return req.remote_addr;
-}
-
-void Send(const ServiceResponse& answer, httplib::Response& res) {
-  res.status = answer.status;
-  if (answer.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(answer.retryAfterSeconds));
-  // An empty provider would go out without a Content-Length, so empty
-  // answers are plain content.
-  if (answer.sharedBody && !answer.sharedBody->empty()) {
-    // Cached levels are sent straight from the shared copy, without copying.
-    auto body = answer.sharedBody;
-    res.set_content_provider(body->size(), answer.contentType,
-                             [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               std::size_t n = std::min(length, kSendChunk);
-                               return sink.write(body->data() + offset, n);
-                             });
-  } else {
-    res.set_content(answer.Text(), answer.contentType);
-  }
-}
+constexpr int kListenBacklog = 4096;
+// After accept fails for want of file descriptors, wait before trying again
+// instead of spinning.
+constexpr std::chrono::milliseconds kAcceptRetry{50};
+constexpr std::chrono::milliseconds kSweepInterval{100};
 
 }  // namespace
 
-class HttpFrontend::Server : public httplib::Server {
+class HttpFrontend::Engine {
  public:
-  // The library listens with a tiny backlog; widen it so bursts of new
-  // connections are queued instead of refused.
-  void WidenBacklog() {
-    socket_t fd = svr_sock_;
-    if (fd != INVALID_SOCKET) ::listen(fd, kListenBacklog);
+  Engine(LevelService& service, AccessLog& log, FrontendOptions options)
+      : options_(std::move(options)),
+        service_(service),
+        log_(log),
+        limits_(options_.maxConnections, options_.maxConnectionsPerAddress),
+        io_(static_cast<int>(std::max<std::size_t>(options_.ioThreads, 1))),
+        databaseThreads_(std::max<std::size_t>(options_.threads, 1)),
+        strand_(net::make_strand(io_)),
+        acceptor_(strand_),
+        acceptRetry_(strand_),
+        refreshTimer_(strand_),
+        graceTimer_(strand_),
+        sweepTimer_(strand_),
+        context_{service_, log_, options_, io_, databaseThreads_, limits_, connections_, metrics_} {
+    connections_.OnEmpty([this] {
+      net::post(strand_, [this] {
+        if (!stopping_) return;
+        graceTimer_.cancel();
+        sweepTimer_.cancel();
+      });
+    });
   }
+
+  ~Engine() {
+    connections_.OnEmpty(nullptr);
+    databaseThreads_.join();
+  }
+
+  bool Bind(const std::string& address, int port, int& boundPort, std::string& error) {
+    boost::system::error_code ec;
+    tcp::resolver resolver(io_);
+    auto found = resolver.resolve(address, std::to_string(port), tcp::resolver::passive, ec);
+    if (ec || found.empty()) {
+      error = "cannot listen on " + address + " (not an address of this machine)";
+      return false;
+    }
+    tcp::endpoint endpoint = found.begin()->endpoint();
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(kListenBacklog, ec);
+    if (ec) {
+      error = "cannot listen on " + address + ":" + std::to_string(port) + " (" + ec.message() + ")";
+      return false;
+    }
+    boundPort = acceptor_.local_endpoint().port();
+    return true;
+  }
+
+  bool Run() {
+    if (stopRequested_) return true;
+    net::post(strand_, [this] {
+      if (stopping_) return;
+      Accept();
+      ScheduleRefresh();
+      ScheduleSweep();
+    });
+    net::post(databaseThreads_, [this] { RefreshRecentList(); });
+    std::vector<std::thread> extra;
+    for (std::size_t i = 1; i < options_.ioThreads; ++i) extra.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (auto& thread : extra) thread.join();
+    databaseThreads_.join();
+    return true;
+  }
+
+  void Stop() {
+    stopRequested_ = true;
+    net::post(strand_, [this] { BeginStop(); });
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code ec, HttpConnection::Socket socket) {
+      if (stopping_ || ec == net::error::operation_aborted) return;
+      if (ec) {
+        acceptRetry_.expires_after(kAcceptRetry);
+        acceptRetry_.async_wait([this](boost::system::error_code waitError) {
+          if (!waitError && !stopping_) Accept();
+        });
+        return;
+      }
+      Admit(std::move(socket));
+      Accept();
+    });
+  }
+
+  void Admit(HttpConnection::Socket socket) {
+    boost::system::error_code ec;
+    auto peer = socket.remote_endpoint(ec);
+    if (ec) return;
+    std::string address = peer.address().to_string();
+    if (!limits_.Admit(address)) return RefuseBusy(socket);
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), address, context_);
+    connections_.Add(connection);
+    connection->Start();
+  }
+
+  // Over a cap: say so in one short write that never waits, and close.
+  static void RefuseBusy(HttpConnection::Socket& socket) {
+    static const std::string kBusy = [] {
+      std::string message = "Error: the level server has too many connections. Please try again in a moment.";
+      return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+             std::to_string(message.size()) + "\r\nRetry-After: 5\r\nConnection: close\r\n\r\n" + message;
+    }();
+    boost::system::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(net::buffer(kBusy), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+  }
+
+  // Closes connections whose deadline has passed, a few times a second.
+  void ScheduleSweep() {
+    sweepTimer_.expires_after(kSweepInterval);
+    sweepTimer_.async_wait([this](boost::system::error_code ec) {
+      if (ec || (stopping_ && limits_.Open() == 0)) return;
+      auto now = HttpConnection::Clock::now();
+      connections_.ForEach([now](HttpConnection& c) { c.CloseIfLate(now); });
+      ScheduleSweep();
+    });
+  }
+
+  void ScheduleRefresh() {
+    if (options_.recentRefresh.count() <= 0 || stopping_) return;
+    refreshTimer_.expires_after(options_.recentRefresh);
+    refreshTimer_.async_wait([this](boost::system::error_code ec) {
+      if (ec || stopping_) return;
+      if (!refreshRunning_.exchange(true)) {
+        net::post(databaseThreads_, [this] {
+          RefreshRecentList();
+          refreshRunning_ = false;
+        });
+      }
+      ScheduleRefresh();
+    });
+  }
+
+  void RefreshRecentList() {
+    try {
+      service_.RefreshRecentList();
+      if (refreshFailing_.exchange(false)) log_.Note("the database answers again");
+    } catch (const std::exception& e) {
+      // Said once per outage, not once a second.
+      if (!refreshFailing_.exchange(true)) log_.Note(std::string("cannot read the recent list: ") + e.what());
+    }
+  }
+
+  void BeginStop() {
+    if (stopping_) return;
+    stopping_ = true;
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    acceptRetry_.cancel();
+    refreshTimer_.cancel();
+    connections_.ForEach([](HttpConnection& c) { c.BeginStop(); });
+    graceTimer_.expires_after(options_.stopGrace);
+    graceTimer_.async_wait([this](boost::system::error_code ec) {
+      if (!ec) connections_.ForEach([](HttpConnection& c) { c.ForceClose(); });
+      sweepTimer_.cancel();
+    });
+    if (limits_.Open() == 0) {
+      graceTimer_.cancel();
+      sweepTimer_.cancel();
+    }
+  }
+
+  FrontendOptions options_;
+  LevelService& service_;
+  AccessLog& log_;
+  ConnectionLimits limits_;
+  ConnectionSet connections_;
+  ServerMetrics metrics_;
+  // Declared after the connection bookkeeping, so they go first.
+  net::io_context io_;
+  net::thread_pool databaseThreads_;
+  net::strand<net::io_context::executor_type> strand_;
+  tcp::acceptor acceptor_;
+  net::steady_timer acceptRetry_;
+  net::steady_timer refreshTimer_;
+  net::steady_timer graceTimer_;
+  net::steady_timer sweepTimer_;
+  ConnectionContext context_;
+  std::atomic<bool> stopRequested_{false};
+  bool stopping_ = false;  // on strand_
+  std::atomic<bool> refreshRunning_{false};
+  std::atomic<bool> refreshFailing_{false};
 };
 
 HttpFrontend::HttpFrontend(LevelService& service, AccessLog& log, FrontendOptions options)
-    : server_(std::make_unique<Server>()) {
-  Server& svr = *server_;
-  std::size_t threads = options.threads;
-  svr.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  svr.set_payload_max_length(options.maxBodyBytes);
-  svr.set_keep_alive_max_count(kKeepAliveRequests);
-  svr.set_keep_alive_timeout(5);
-  svr.set_read_timeout(10);
-  svr.set_write_timeout(10);
-  svr.set_tcp_nodelay(true);
-
-  svr.set_pre_routing_handler([options](const httplib::Request& req, httplib::Response& res) {
-    requestStart = std::chrono::steady_clock::now();
-    std::size_t bytes = 0;
-    for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
-    if (req.headers.size() > options.maxHeaderCount || bytes > options.maxHeaderBytes) {
-      res.status = 431;
-      res.set_content("Error: request headers too large", "text/plain; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  bool trust = options.trustForwardedFor;
-  auto request = [trust](const httplib::Request& req) {
-    ServiceRequest r;
-    r.clientAddress = ClientAddress(req, trust);
-    r.authorization = req.get_header_value("Authorization");
-    r.body = req.body;
-    return r;
-  };
-  LevelService* s = &service;
-  svr.Post("/Kestrun/login", [s, request](const httplib::Request& req, httplib::Response& res) {
-    Send(s->Guarded("login", [&] { return s->Login(request(req)); }), res);
-  });
-  svr.Post("/Kestrun/upload", [s, request](const httplib::Request& req, httplib::Response& res) {
-    Send(s->Guarded("upload", [&] { return s->Upload(request(req)); }), res);
-  });
-  svr.Get(R"(/Kestrun/download/([^/]*))", [s, request](const httplib::Request& req, httplib::Response& res) {
-    std::string id = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
-    Send(s->Guarded("download", [&] { return s->Download(request(req), id); }), res);
-  });
-  svr.Get("/Kestrun/recent", [s, request](const httplib::Request& req, httplib::Response& res) {
-    Send(s->Guarded("recent list", [&] { return s->Recent(request(req)); }), res);
-  });
-
-  std::size_t maxBody = options.maxBodyBytes;
-  svr.set_error_handler(httplib::Server::HandlerWithResponse([maxBody](const httplib::Request&,
-                                                                         httplib::Response& res) {
-    // Answers of our own handlers already carry their message.
-    if (!res.body.empty() || res.content_length_ > 0) return httplib::Server::HandlerResponse::Unhandled;
-    if (res.status == 413) {
-      // The client shows the body of a 400 to the player; a 413 it would not.
-      res.status = 400;
-      res.set_content("This level is too large to upload (at most " + std::to_string(maxBody / 1024) +
-                          " KiB).",
-                      "text/plain; charset=utf-8");
-    } else if (res.status == 404) {
-      res.set_content("Error: no such endpoint", "text/plain; charset=utf-8");
-    } else {
-      res.set_content("Error: bad request", "text/plain; charset=utf-8");
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  svr.set_exception_handler([&log](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unknown";
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    log.Note("fault while answering a request: " + what);
-    res.status = 500;
-    res.set_content("Server error: the level server could not do this. Please try again later.",
-                    "text/plain; charset=utf-8");
-  });
-  svr.set_logger([&log, trust](const httplib::Request& req, const httplib::Response& res) {
-    double ms = 0;
-    if (requestStart.time_since_epoch().count() != 0) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-      requestStart = {};
-    }
-    std::size_t bytes = res.content_length_ ? res.content_length_ : res.body.size();
-    log.Request(ClientAddress(req, trust), req.method, req.path, res.status, bytes, ms);
-  });
-}
+    : engine_(std::make_unique<Engine>(service, log, std::move(options))) {}
 
 HttpFrontend::~HttpFrontend() = default;
 
 bool HttpFrontend::Bind(const std::string& address, int port, std::string& error) {
-  if (port == 0) {
-    port_ = server_->bind_to_any_port(address);
-    if (port_ < 0) {
-      error = "cannot listen on " + address;
-      return false;
-    }
-  } else if (server_->bind_to_port(address, port)) {
-    port_ = port;
-  } else {
-    error = "cannot listen on " + address + ":" + std::to_string(port) + " (in use, or not an address of this machine)";
-    return false;
-  }
-  server_->WidenBacklog();
-  return true;
+  return engine_->Bind(address, port, port_, error);
 }
 
-bool HttpFrontend::Run() {
-  running_ = true;
-  if (stopRequested_) {
-    running_ = false;
-    return true;
-  }
-  bool ok = server_->listen_after_bind();
-  running_ = false;
-  return ok;
-}
+bool HttpFrontend::Run() { return engine_->Run(); }
 
-void HttpFrontend::Stop() {
-  stopRequested_ = true;
-  // The library ignores a stop that comes before its accept loop runs, so
-  // wait for the loop when Run has begun.
-  while (running_ && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  server_->stop();
-}
+void HttpFrontend::Stop() { engine_->Stop(); }
 
 }  // namespace beatpath::server

@@ -1,6 +1,7 @@
 #pragma once
 // Stored levels never change, so downloads are served from memory: a
 // least-recently-used cache of level JSON bounded by total bytes. Thread-safe.
+// Each level carries its strong ETag, made once from its bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +13,26 @@
 
 namespace beatpath::server {
 
+struct CachedLevel {
+  std::string json;
+  std::string etag;  // quoted, as the ETag header carries it
+};
+
+// The level with its ETag: a hash of its bytes, so that the same ID on
+// another server (or after a database is replaced) never matches by mistake.
+std::shared_ptr<const CachedLevel> MakeCachedLevel(std::string json);
+
 class LevelCache {
  public:
   explicit LevelCache(std::size_t capacityBytes);
 
-  std::shared_ptr<const std::string> Get(int64_t id);
-  void Put(int64_t id, std::shared_ptr<const std::string> json);
+  std::shared_ptr<const CachedLevel> Get(int64_t id);
+  void Put(int64_t id, std::shared_ptr<const CachedLevel> level);
 
  private:
   struct Entry {
     int64_t id;
-    std::shared_ptr<const std::string> json;
+    std::shared_ptr<const CachedLevel> level;
   };
   std::size_t capacity_;
   std::size_t used_ = 0;

@@ -93,13 +93,14 @@ LevelService::LevelService(LevelServiceOptions options, LevelStore& store, const
       loginLimiter_(options_.loginsPerMinute, options_.loginBurst),
       uploadLimiter_(options_.uploadsPerMinute, options_.uploadBurst) {}
 
-bool LevelService::Authorized(const ServiceRequest& request) const {
-  return tokens_.Verify(request.authorization);
-}
+bool LevelService::TokenValid(const std::string& authorization) const { return tokens_.Verify(authorization); }
 
 ServiceResponse LevelService::Guarded(const char* what, const std::function<ServiceResponse()>& handler) {
   try {
     return handler();
+  } catch (const StoreError& e) {
+    databaseErrors_.fetch_add(1);
+    if (log_) log_(std::string("fault in ") + what + ": " + e.what());
   } catch (const std::exception& e) {
     if (log_) log_(std::string("fault in ") + what + ": " + e.what());
   } catch (...) {
@@ -119,54 +120,137 @@ ServiceResponse LevelService::Login(const ServiceRequest& request) {
 }
 
 ServiceResponse LevelService::Upload(const ServiceRequest& request) {
-  if (!Authorized(request)) return InvalidToken();
+  if (auto refused = AdmitUpload(request)) return std::move(*refused);
+  return StoreUpload(request.body);
+}
+
+std::optional<ServiceResponse> LevelService::AdmitUpload(const ServiceRequest& request) {
+  if (!TokenValid(request.authorization)) return InvalidToken();
   int retryAfter = 0;
   if (!uploadLimiter_.Allow(request.clientAddress, &retryAfter))
     return TooMany("Too many uploads from your address. Please wait a few minutes.", retryAfter);
+  return std::nullopt;
+}
+
+ServiceResponse LevelService::StoreUpload(const std::string& body) {
   ValidatedLevel level;
-  std::string problem = validator_.Validate(request.body, level);
+  std::string problem = validator_.Validate(body, level);
   if (!problem.empty()) return Answer(400, problem);
   NewLevel row{level.name, level.author, level.difficulty, std::move(level.canonicalJson)};
   int64_t id = store_.Insert(row);
-  uploadsSeen_.fetch_add(1);
-  cache_.Put(id, std::make_shared<const std::string>(std::move(row.json)));
+  uploadsStored_.fetch_add(1);
+  cache_.Put(id, MakeCachedLevel(std::move(row.json)));
+  try {
+    RefreshRecentList();
+  } catch (const std::exception& e) {
+    databaseErrors_.fetch_add(1);
+    // The level is stored; the list is rebuilt from the database when next asked.
+    if (log_) log_(std::string("fault in rebuilding the recent list: ") + e.what());
+  }
   return Answer(200, std::to_string(id));
 }
 
-ServiceResponse LevelService::Download(const ServiceRequest& request, std::string_view idText) {
-  if (!Authorized(request)) return InvalidToken();
-  int64_t id = 0;
-  if (!ParseLevelId(idText, id)) return Answer(400, "That is not a level ID. Level IDs are numbers.");
+namespace {
+
+ServiceResponse LevelAnswer(const std::shared_ptr<const CachedLevel>& level, const ServiceRequest& request) {
   ServiceResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  if (auto cached = cache_.Get(id)) {
-    response.sharedBody = std::move(cached);
+  response.etag = level->etag;
+  if (!request.ifNoneMatch.empty() && IfNoneMatchHits(request.ifNoneMatch, level->etag)) {
+    response.status = 304;
     return response;
   }
-  std::optional<std::string> json = store_.Find(id);
-  if (!json) return Answer(400, "There is no level with ID " + std::to_string(id) + ".");
-  auto shared = std::make_shared<const std::string>(std::move(*json));
-  cache_.Put(id, shared);
-  response.sharedBody = std::move(shared);
+  response.contentType = "application/json; charset=utf-8";
+  response.sharedBody = std::shared_ptr<const std::string>(level, &level->json);
   return response;
 }
 
-std::shared_ptr<const std::string> LevelService::RecentText() {
-  std::lock_guard lock(recentMutex_);
-  auto now = std::chrono::steady_clock::now();
-  uint64_t seen = uploadsSeen_.load();
-  if (!recentText_ || seen != recentUploadsSeen_ || now - recentBuilt_ >= options_.recentListLifetime) {
-    recentText_ = std::make_shared<const std::string>(FormatRecentList(store_.Recent(options_.recentCount)));
-    recentBuilt_ = now;
-    recentUploadsSeen_ = seen;
+}  // namespace
+
+bool IfNoneMatchHits(std::string_view header, std::string_view etag) {
+  auto bare = [](std::string_view tag) {
+    if (tag.rfind("W/", 0) == 0) tag.remove_prefix(2);
+    return tag;
+  };
+  while (!header.empty()) {
+    auto comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    auto begin = item.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) continue;
+    item = item.substr(begin, item.find_last_not_of(" \t") - begin + 1);
+    if (item == "*" || bare(item) == bare(etag)) return true;
   }
+  return false;
+}
+
+std::optional<ServiceResponse> LevelService::DownloadFromMemory(const ServiceRequest& request,
+                                                               std::string_view idText) {
+  if (!TokenValid(request.authorization)) return InvalidToken();
+  int64_t id = 0;
+  if (!ParseLevelId(idText, id)) return Answer(400, "That is not a level ID. Level IDs are numbers.");
+  auto cached = cache_.Get(id);
+  if (!cached) return std::nullopt;
+  return LevelAnswer(cached, request);
+}
+
+ServiceResponse LevelService::Download(const ServiceRequest& request, std::string_view idText) {
+  if (auto answer = DownloadFromMemory(request, idText)) return std::move(*answer);
+  int64_t id = 0;
+  ParseLevelId(idText, id);
+  std::optional<std::string> json = store_.Find(id);
+  if (!json) return Answer(400, "There is no level with ID " + std::to_string(id) + ".");
+  auto level = MakeCachedLevel(std::move(*json));
+  cache_.Put(id, level);
+  return LevelAnswer(level, request);
+}
+
+ServiceResponse LevelService::Health() {
+  try {
+    store_.Ping();
+    if (healthFailing_.exchange(false) && log_) log_("health check: the database answers again");
+    return Answer(200, "ok");
+  } catch (const std::exception& e) {
+    databaseErrors_.fetch_add(1);
+    // Said once per outage, not at every probe.
+    if (!healthFailing_.exchange(true) && log_) log_(std::string("health check: ") + e.what());
+    return Answer(503, "Error: the database does not answer");
+  }
+}
+
+std::shared_ptr<const std::string> LevelService::RecentText() const {
+  std::lock_guard lock(recentMutex_);
   return recentText_;
 }
 
+void LevelService::RefreshRecentList() {
+  std::lock_guard rebuild(rebuildMutex_);
+  std::shared_ptr<const std::string> text;
+  try {
+    text = std::make_shared<const std::string>(FormatRecentList(store_.Recent(options_.recentCount)));
+  } catch (...) {
+    std::lock_guard lock(recentMutex_);
+    recentText_.reset();
+    throw;
+  }
+  std::lock_guard lock(recentMutex_);
+  recentText_ = std::move(text);
+}
+
+std::optional<ServiceResponse> LevelService::RecentFromMemory(const ServiceRequest& request) {
+  if (!TokenValid(request.authorization)) return InvalidToken();
+  auto text = RecentText();
+  if (!text) return std::nullopt;
+  ServiceResponse response;
+  response.sharedBody = std::move(text);
+  return response;
+}
+
 ServiceResponse LevelService::Recent(const ServiceRequest& request) {
-  if (!Authorized(request)) return InvalidToken();
+  if (auto answer = RecentFromMemory(request)) return std::move(*answer);
+  RefreshRecentList();
   ServiceResponse response;
   response.sharedBody = RecentText();
+  if (!response.sharedBody) response.sharedBody = std::make_shared<const std::string>();
   return response;
 }
 

@@ -43,6 +43,8 @@ class LevelStore {
   virtual std::optional<std::string> Find(int64_t id) = 0;
   // The `limit` newest levels, newest first.
   virtual std::vector<RecentLevel> Recent(int limit) = 0;
+  // Throws StoreError unless the database answers a trivial query.
+  virtual void Ping() { Recent(1); }
 };
 
 // Opens the store named by `location`: a postgresql:// (or postgres://) URL

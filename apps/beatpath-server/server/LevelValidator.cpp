@@ -142,8 +142,7 @@ std::string CheckText(const Json& envelope, const char* key, const char* what, s
   std::size_t characters = 0;
   if (!IsDisplayableText(text, characters))
     return std::string("The level's ") + what + " holds characters that cannot be shown (such as line breaks).";
-  if (text.find_first_not_of(' ') == std::string::npos)
-    return std::string("The level's ") + what + " is empty.";
+  if (!HasVisibleCharacter(text)) return std::string("The level's ") + what + " is empty.";
   if (characters > maxCharacters) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "The level's %s is too long: at most %zu characters.", what,
@@ -155,6 +154,21 @@ std::string CheckText(const Json& envelope, const char* key, const char* what, s
 }
 
 }  // namespace
+
+bool IsDirectionControl(uint32_t cp) {
+  // Marks, embeddings, overrides and isolates: a name holding one can make
+  // the text around it in a list read backwards.
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+bool IsBlankCharacter(uint32_t cp) {
+  // Spaces of every width and the characters that draw nothing at all.
+  return cp == ' ' || cp == 0xA0 || cp == 0xAD || cp == 0x034F || cp == 0x115F || cp == 0x1160 ||
+         cp == 0x1680 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200D) || cp == 0x202F || cp == 0x205F ||
+         (cp >= 0x2060 && cp <= 0x2064) || cp == 0x2800 || cp == 0x3000 || cp == 0x3164 || cp == 0xFEFF ||
+         cp == 0xFFA0 || (cp >= 0xFE00 && cp <= 0xFE0F);
+}
 
 bool IsDisplayableText(std::string_view text, std::size_t& characters) {
   characters = 0;
@@ -188,10 +202,25 @@ bool IsDisplayableText(std::string_view text, std::size_t& characters) {
     static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) return false;
+    if (IsDirectionControl(cp)) return false;
     i += length;
     ++characters;
   }
   return true;
+}
+
+bool HasVisibleCharacter(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    uint32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (!IsBlankCharacter(cp)) return true;
+    i += length;
+  }
+  return false;
 }
 
 LevelValidator::LevelValidator(LevelLimits limits) : limits_(limits) {}

@@ -51,11 +51,16 @@ class LevelValidator {
   LevelLimits limits_;
 };
 
-
-
 // True when `text` is valid UTF-8 without control characters, DEL, C1
-// controls or the Unicode line and paragraph separators. `characters`
-// receives the number of code points.
+// controls, text-direction controls or the Unicode line and paragraph
+// separators. `characters` receives the number of code points.
 bool IsDisplayableText(std::string_view text, std::size_t& characters);
+
+// True when `text` (valid UTF-8) holds a character that draws something:
+// not only spaces of any width or zero-width characters.
+bool HasVisibleCharacter(std::string_view text);
+
+bool IsDirectionControl(uint32_t codePoint);
+bool IsBlankCharacter(uint32_t codePoint);
 
 }  // namespace beatpath::server

@@ -72,7 +72,14 @@ std::string ServerUsage() {
          "  --secret-file FILE     file holding the token secret (else BEATPATH_SERVER_SECRET, else a\n"
          "                         random secret kept in the data directory)\n"
          "  --access-log FILE      access log file, - for standard output (default -)\n"
-         "  --threads N            request threads, one per open connection (default 64)\n"
+         "  --threads N            threads doing database work (default 16)\n"
+         "  --io-threads N         threads reading and writing connections (default 2)\n"
+         "  --max-connections N    open connections in all (default 10000)\n"
+         "  --max-connections-per-address N\n"
+         "                         open connections from one client address (default 64)\n"
+         "  --header-timeout SECS  time for a request's headers, and for an idle connection (default 10)\n"
+         "  --min-rate BYTES       slowest transfer of a body or an answer, per second (default 4096,\n"
+         "                         after 10 seconds of grace)\n"
          "  --max-body BYTES       largest accepted request body (default 2097152)\n"
          "  --cache-bytes BYTES    memory for cached levels (default 67108864)\n"
          "  --token-lifetime SECS  how long a login token stays valid (default 21600)\n"
@@ -148,6 +155,16 @@ bool ParseServerSettings(int argc, const char* const* argv, const EnvironmentLoo
       ok = !value.empty();
     } else if (flag == "--threads") {
       size(s.threads, 1, 4096);
+    } else if (flag == "--io-threads") {
+      size(s.ioThreads, 1, 256);
+    } else if (flag == "--max-connections") {
+      size(s.maxConnections, 1, 1000000);
+    } else if (flag == "--max-connections-per-address") {
+      size(s.maxConnectionsPerAddress, 1, 1000000);
+    } else if (flag == "--header-timeout") {
+      size(s.headerTimeoutSeconds, 1, 3600);
+    } else if (flag == "--min-rate") {
+      size(s.minBytesPerSecond, 1, std::size_t{1} << 30);
     } else if (flag == "--max-body") {
       size(s.maxBodyBytes, 1024, std::size_t{1} << 30);
     } else if (flag == "--cache-bytes") {

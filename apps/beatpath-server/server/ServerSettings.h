@@ -29,7 +29,12 @@ struct ServerSettings {
   bool credentialFromEnvironment = false;
   std::string secret;                   // the token secret once resolved
   std::string accessLogPath = "-";      // "-" = standard output
-  std::size_t threads = 64;             // one per open connection
+  std::size_t threads = 16;             // database work
+  std::size_t ioThreads = 2;            // reading and writing connections
+  std::size_t maxConnections = 10000;
+  std::size_t maxConnectionsPerAddress = 64;
+  std::size_t headerTimeoutSeconds = 10;
+  std::size_t minBytesPerSecond = 4096;
   std::size_t maxBodyBytes = 2 * 1024 * 1024;
   std::size_t cacheBytes = 64 * 1024 * 1024;
   long tokenLifetimeSeconds = 6 * 3600;

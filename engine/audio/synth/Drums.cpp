@@ -48,6 +48,11 @@ Drum::Drum(DrumKind kind, DrumSettings settings)
       decay_(settings.decaySeconds > 0 ? settings.decaySeconds : DefaultDecay(kind)),
       tune_(settings.tuneHz > 0 ? settings.tuneHz : DefaultTune(kind)) {}
 
+bool Drum::Describe(SoundDescription& out) const {
+  out.Add(std::string("drum")).Add(kind_).Add(settings_.gain).Add(decay_).Add(tune_);
+  return true;
+}
+
 float Drum::SoundingSeconds(const NoteEvent&) const { return decay_ + (kind_ == DrumKind::Clap ? 0.03f : 0.0f); }
 
 void Drum::Render(const NoteEvent& note, int sampleRate, std::span<float> out) const {

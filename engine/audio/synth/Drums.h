@@ -23,6 +23,7 @@ class Drum : public Instrument {
 
   float SoundingSeconds(const NoteEvent& note) const override;
   void Render(const NoteEvent& note, int sampleRate, std::span<float> out) const override;
+  bool Describe(SoundDescription& out) const override;
 
  private:
   void RenderKick(float gain, int rate, std::span<float> out) const;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string>
+#include <type_traits>
 
 namespace bp::synth {
 
@@ -13,6 +16,28 @@ struct NoteEvent {
   float velocity = 1;        // 0..1
   float heldSeconds = 0.1f;  // from note on to note off
   uint32_t seed = 1;         // for noise, so every hit of a pattern differs a little
+};
+
+// Collects the values that decide how something sounds, for a cache key.
+class SoundDescription {
+ public:
+  template <class T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+  SoundDescription& Add(T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    bytes_.append(bytes, sizeof(T));
+    return *this;
+  }
+  SoundDescription& Add(const std::string& text) {
+    Add(text.size());
+    bytes_ += text;
+    return *this;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
 };
 
 class Instrument {
@@ -35,6 +60,9 @@ class Instrument {
       one.seed = one.seed * 747796405u + 2891336453u;
     }
   }
+  // Adds every setting that changes the sound. False for an instrument that
+  // cannot describe itself: songs that use it are never cached.
+  virtual bool Describe(SoundDescription& /*out*/) const { return false; }
 };
 
 }  // namespace bp::synth

@@ -6,7 +6,13 @@
 #include <future>
 #include <span>
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define BP_TRIM_AFTER_RENDER 1
+#include <malloc.h>
+#endif
+
 #include "engine/core/App.h"
+#include "engine/core/Hash.h"
 
 namespace bp::synth {
 
@@ -84,6 +90,20 @@ bool Song::AddNote(int track, int64_t step, float midiNote, float lengthSteps, f
   }
   tracks_[track].notes.push_back({step, midiNote, lengthSteps, velocity});
   return true;
+}
+
+std::optional<uint64_t> Song::Fingerprint(int sampleRate) const {
+  SoundDescription d;
+  d.Add(kSynthesisVersion).Add(sampleRate > 0 ? sampleRate : 48000).Add(name_).Add(bpm_).Add(stepsPerBeat_);
+  d.Add(beatsPerBar_).Add(swing_).Add(minimumSteps_).Add(placedEnd_).Add(tracks_.size());
+  for (const Track& t : tracks_) {
+    d.Add(t.name).Add(t.settings.gain).Add(t.settings.pan).Add(t.settings.echoSteps);
+    d.Add(t.settings.echoFeedback).Add(t.settings.echoMix);
+    if (!t.instrument->Describe(d)) return std::nullopt;
+    d.Add(t.notes.size());
+    for (const ScheduledNote& n : t.notes) d.Add(n.step).Add(n.midiNote).Add(n.lengthSteps).Add(n.velocity);
+  }
+  return Hash64(std::as_bytes(std::span<const char>(d.bytes())));
 }
 
 // One note or chord of a track, placed in the clip.
@@ -215,7 +235,13 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     const float scale = 0.98f / peak;
     for (float& v : stereo) v *= scale;
   }
-  return AudioClip::Create(name_, 2, rate, std::move(stereo));
+  auto clip = AudioClip::Create(name_, 2, rate, std::move(stereo));
+#if defined(BP_TRIM_AFTER_RENDER)
+  // The scratch buffers of the rendering threads would otherwise stay with
+  // the process for the rest of the run.
+  malloc_trim(0);
+#endif
+  return clip;
 }
 
 }  // namespace bp::synth

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,14 @@ class Song {
   // louder than full scale is scaled down so nothing clips. Busy tracks are
   // rendered on several threads; the result does not depend on how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
+
+  // A key for the clip Render(sampleRate) makes: it changes with the tempo,
+  // swing, length, every track's settings, instrument and notes, and with
+  // kSynthesisVersion. nullopt when an instrument cannot describe itself.
+  std::optional<uint64_t> Fingerprint(int sampleRate) const;
+  // Raised whenever a change to the synthesiser's code changes what a song
+  // sounds like, so that kept renders of the old sound are not used.
+  static constexpr int kSynthesisVersion = 1;
 
  private:
   struct ScheduledNote {

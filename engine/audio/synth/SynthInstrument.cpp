@@ -68,6 +68,18 @@ SynthPatch SynthPatch::Pluck() {
   return p;
 }
 
+bool SynthInstrument::Describe(SoundDescription& out) const {
+  const SynthPatch& p = patch_;
+  auto adsr = [&](const Adsr& e) { out.Add(e.attack).Add(e.decay).Add(e.sustain).Add(e.release); };
+  out.Add(std::string("synth")).Add(p.wave).Add(p.wave2).Add(p.wave2Level).Add(p.wave2Semitones);
+  out.Add(p.detuneCents).Add(p.pulseWidth);
+  adsr(p.amp);
+  out.Add(p.filterMode).Add(p.cutoffHz).Add(p.resonance).Add(p.filterEnvHz);
+  adsr(p.filterEnv);
+  out.Add(p.vibratoHz).Add(p.vibratoCents).Add(p.gain);
+  return true;
+}
+
 float SynthInstrument::SoundingSeconds(const NoteEvent& note) const {
   return patch_.amp.SoundingSeconds(std::max(0.0f, note.heldSeconds));
 }

@@ -44,6 +44,7 @@ class SynthInstrument : public Instrument {
   // linear, so this sounds the same as separate notes at a fraction of the cost).
   void RenderChord(std::span<const float> midiNotes, const NoteEvent& note, int sampleRate,
                    std::span<float> out) const override;
+  bool Describe(SoundDescription& out) const override;
 
  private:
   template <Waveform W1, Waveform W2>

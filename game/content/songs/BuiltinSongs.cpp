@@ -10,6 +10,7 @@
 
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Song.h"
+#include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
 #include "game/common/GameWords.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
@@ -103,7 +104,7 @@ std::string PadBar(const SongStyle& s, int degree) {
   return Note(Degree(s, 7 + degree)) + " - - - - - - - - - - - - - - -";
 }
 
-std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongStyle& s) {
+synth::Song Score(const BuiltinLevelInfo& info, const SongStyle& s) {
   synth::Song song(s.title, info.bpm);
   song.SetSwing(s.swing);
   const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick));
@@ -137,21 +138,29 @@ std::shared_ptr<bp::AudioClip> Render(const BuiltinLevelInfo& info, const SongSt
     if (chorus || breakdown) song.Place(lead, LeadBar(s, degree, s.leadShape, bar), at);
     else if (!intro) song.Place(pluck, LeadBar(s, degree, s.leadShape + 1, bar), at, {.transpose = 12, .velocity = 0.7f});
   }
-  return song.Render(22050);
+  return song;
 }
 
 }  // namespace
 
 std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
+  // Kept in memory, so a restart after a death plays on at once, and on disk,
+  // so a later run reads the song instead of synthesising it.
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
   auto& clip = cache[level.sceneName];
-  if (!clip) clip = Render(level, Styles().at(level.sceneName));
+  if (!clip) clip = synth::SongCache::Render(Score(level, Styles().at(level.sceneName)), kBuiltinSongRate);
   return clip;
 }
 
 std::shared_ptr<bp::AudioClip> BuiltinSong(std::string_view sceneName) {
   const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
   return info ? BuiltinSong(*info) : nullptr;
+}
+
+std::optional<bp::synth::Song> BuiltinSongScore(std::string_view sceneName) {
+  const BuiltinLevelInfo* info = FindBuiltinLevel(sceneName);
+  if (!info) return std::nullopt;
+  return Score(*info, Styles().at(info->sceneName));
 }
 
 const char* BuiltinSongTitle(std::string_view sceneName) {

@@ -24,7 +24,7 @@ TEST(ServerService, StoreFaultsBecomeStatus500AndAreLogged) {
   TokenSigner tokens(kTestSecret, 600);
   std::vector<std::string> log;
   LevelService service(RunningServer::DefaultOptions(), store, tokens, [&](const std::string& l) { log.push_back(l); });
-  ServiceRequest request{"127.0.0.1", tokens.Issue(), kExampleLevel};
+  ServiceRequest request{"127.0.0.1", tokens.Issue(), kExampleLevel, ""};
   const ServiceResponse answers[] = {
       service.Guarded("upload", [&] { return service.Upload(request); }),
       service.Guarded("download", [&] { return service.Download(request, "1"); }),
@@ -50,7 +50,7 @@ TEST(ServerService, LoginDecodesTheFormBody) {
       {"a+b%26c", 200}, {"a%20b%26c", 200}, {"a b&c", 200}, {"a+b%2", 403}, {"a+b%zzc", 403}, {"a+b", 403},
   };
   for (const auto& [body, status] : cases) {
-    ServiceResponse r = service.Login({"127.0.0.1", "", body});
+    ServiceResponse r = service.Login({"127.0.0.1", "", body, ""});
     EXPECT_EQ(r.status, status) << body;
     if (status == 200) {
       EXPECT_TRUE(tokens.Verify(r.Text()));
@@ -87,4 +87,38 @@ TEST(ServerService, HostileTextIsStoredAsDataNotAsSql) {
   EXPECT_EQ(store->Find(id), std::optional<std::string>("{\"q\":\"'\"}"));
   ASSERT_EQ(store->Recent(1).size(), 1u);
   EXPECT_EQ(store->Recent(1)[0].name, name);
+}
+
+TEST(ServerService, HealthFollowsTheDatabaseAndFaultsAreCounted) {
+  BrokenStore broken;
+  TokenSigner tokens(kTestSecret, 600);
+  std::vector<std::string> log;
+  LevelService sick(RunningServer::DefaultOptions(), broken, tokens, [&](const std::string& l) { log.push_back(l); });
+  EXPECT_EQ(sick.Health().status, 503);
+  EXPECT_EQ(sick.Health().status, 503);
+  ServiceRequest request{"127.0.0.1", tokens.Issue(), kExampleLevel, ""};
+  EXPECT_EQ(sick.Guarded("upload", [&] { return sick.Upload(request); }).status, 500);
+  EXPECT_EQ(sick.DatabaseErrors(), 3u);
+  EXPECT_EQ(sick.UploadsStored(), 0u);
+  EXPECT_EQ(log.size(), 2u) << "an outage is logged once by the health check, not at every probe";
+
+  TestDatabase db;
+  auto store = OpenLevelStore(db.Location(), 2);
+  LevelService healthy(RunningServer::DefaultOptions(), *store, tokens);
+  ServiceResponse ok = healthy.Health();
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.Text(), "ok");
+  EXPECT_EQ(healthy.Upload(request).status, 200);
+  EXPECT_EQ(healthy.UploadsStored(), 1u);
+  EXPECT_EQ(healthy.DatabaseErrors(), 0u);
+}
+
+TEST(ServerService, IfNoneMatchComparesTagsWeakly) {
+  const std::string tag = "\"abc\"";
+  const std::pair<std::string, bool> cases[] = {
+      {"\"abc\"", true},  {"W/\"abc\"", true},       {" \"x\" ,\t\"abc\" ", true}, {"*", true},
+      {"\"abd\"", false}, {"abc", false},             {"", false},                  {",,", false},
+      {"\"ab\"", false},  {"\"abc\"\"abc\"", false},
+  };
+  for (const auto& [header, hit] : cases) EXPECT_EQ(IfNoneMatchHits(header, tag), hit) << header;
 }

@@ -75,6 +75,13 @@ TEST(ServerLevelValidation, LevelsTheGameCouldNotLoadAreRefusedWithAReadableMess
       {"name of bad UTF-8", LevelJson("Bad\xC3"), "not valid level JSON"},
       {"empty name", LevelJson(""), "name is empty"},
       {"blank author", LevelJson("Fine", "   "), "author is empty"},
+      {"name of zero-width spaces", LevelJson("\u200B\u200B"), "name is empty"},
+      {"name of ideographic spaces", LevelJson("\u3000\u3000\u3000"), "name is empty"},
+      {"author of no-break and hair spaces", LevelJson("Fine", "\u00A0\u200A\uFEFF"), "author is empty"},
+      {"name of a Hangul filler", LevelJson("\u3164"), "name is empty"},
+      {"name with a right-to-left override", LevelJson("evil\u202Egnp.exe"), "cannot be shown"},
+      {"author with a right-to-left isolate", LevelJson("Fine", "a\u2067b"), "cannot be shown"},
+      {"name with a right-to-left mark", LevelJson("a\u200Fb"), "cannot be shown"},
       {"name too long", LevelJson(std::string(65, 'a')), "too long"},
       {"difficulty missing", R"({"name":"A","author":"B","data":"{}"})", "no difficulty"},
       {"difficulty negative", LevelJson("A", "B", -1), "difficulty -1"},
@@ -133,4 +140,13 @@ TEST(ServerLevelValidation, DisplayableTextCountsCharactersNotBytes) {
   EXPECT_FALSE(IsDisplayableText("\xED\xA0\x80", characters));  // surrogate
   EXPECT_FALSE(IsDisplayableText("tab\there", characters));
   EXPECT_FALSE(IsDisplayableText("\xC2\x85", characters));  // next-line control
+}
+
+TEST(ServerLevelValidation, NamesOfOtherScriptsWithSpacesInsideAreVisible) {
+  for (const char* text : {"Zo\u00EB", "\u6771\u4EAC\u3000\u30EC\u30D9\u30EB", "\u05E9\u05DC\u05D5\u05DD", " a ",
+                           "\u200Bx"}) {
+    std::size_t characters = 0;
+    EXPECT_TRUE(IsDisplayableText(text, characters)) << text;
+    EXPECT_TRUE(HasVisibleCharacter(text)) << text;
+  }
 }

@@ -17,63 +17,13 @@
 #include <gtest/gtest.h>
 
 #include "GameClient.h"
+#include "ServerProcess.h"
 #include "ServerTestSupport.h"
 
 using namespace beatpath::server;
 using namespace beatpath::server::testing;
 
 namespace {
-
-class ServerProcess {
- public:
-  ServerProcess(const TestDatabase& db, const std::string& dataDir) : logPath_(dataDir + "/access.log") {
-    std::filesystem::create_directories(dataDir);
-    std::error_code ec;
-    std::filesystem::remove(logPath_, ec);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("BEATPATH_CREDENTIAL", kTestCredential, 1);
-      unsetenv("BEATPATH_SERVER_SECRET");
-      execl(BEATPATH_SERVER_BINARY, BEATPATH_SERVER_BINARY, "--port", "0", "--data-dir", dataDir.c_str(), "--db",
-            db.Location().c_str(), "--access-log", logPath_.c_str(), "--upload-rate", "100000", "--upload-burst",
-            "100000", "--login-burst", "1000", "--threads", "32", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // The server writes its port into the log once it listens.
-    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    for (int i = 0; i < 200 && port_ == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      std::smatch m;
-      std::string log = Log();
-      if (std::regex_search(log, m, listening)) port_ = std::stoi(m[1]);
-    }
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int Port() const { return port_; }
-  std::string Log() const {
-    std::ifstream in(logPath_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  // Sends `signal` and returns the exit status (or -1 when killed by a signal).
-  int Signal(int signal) {
-    kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  std::string logPath_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-  bool reaped_ = false;
-};
 
 struct Acknowledged {
   std::mutex mutex;

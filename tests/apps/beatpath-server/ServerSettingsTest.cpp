@@ -49,9 +49,15 @@ TEST(ServerSettingsParsing, CommandLineAndEnvironmentOverrideDefaults) {
   ServerSettings s;
   std::string error;
   ASSERT_TRUE(Parse({"--port", "8080", "--bind=0.0.0.0", "--db", "postgresql://u@db/levels", "--threads", "8",
-                     "--upload-rate", "3", "--difficulties", "5"},
+                     "--upload-rate", "3", "--difficulties", "5", "--io-threads", "3", "--max-connections", "500",
+                     "--max-connections-per-address=7", "--header-timeout", "4", "--min-rate", "100"},
                     env, s, error))
       << error;
+  EXPECT_EQ(s.ioThreads, 3u);
+  EXPECT_EQ(s.maxConnections, 500u);
+  EXPECT_EQ(s.maxConnectionsPerAddress, 7u);
+  EXPECT_EQ(s.headerTimeoutSeconds, 4u);
+  EXPECT_EQ(s.minBytesPerSecond, 100u);
   EXPECT_EQ(s.port, 8080);
   EXPECT_EQ(s.bindAddress, "0.0.0.0");
   EXPECT_EQ(EffectiveDatabase(s), "postgresql://u@db/levels");
@@ -66,7 +72,8 @@ TEST(ServerSettingsParsing, CommandLineAndEnvironmentOverrideDefaults) {
 TEST(ServerSettingsParsing, BadCommandLinesAreRefusedWithTheReason) {
   const std::vector<std::vector<const char*>> cases = {
       {"--port", "70000"}, {"--port", "12ab"}, {"--port"}, {"--threads", "0"}, {"--frobnicate", "1"},
-      {"--db", ""},        {"--max-body", "-1"},
+      {"--db", ""},        {"--max-body", "-1"},   {"--max-connections", "0"}, {"--header-timeout", "0"},
+      {"--min-rate", "0"}, {"--io-threads", "x"},
   };
   for (const auto& args : cases) {
     ServerSettings s;

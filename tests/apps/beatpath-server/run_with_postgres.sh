@@ -2,7 +2,8 @@
 # Runs the level server's HTTP and process tests against PostgreSQL: makes a
 # throwaway cluster in a temp directory, starts it on a free loopback port,
 # runs the given test executable with BEATPATH_TEST_POSTGRES_BASE pointing at
-# it, and stops and removes the cluster again. PostgreSQL refuses to run as
+# it, and stops and removes the cluster again (the tests may stop and start it
+# meanwhile through BEATPATH_TEST_POSTGRES_STOP and _START). PostgreSQL refuses to run as
 # root, so as root the cluster belongs to the unprivileged `postgres` user.
 # Exit 77 (a skip for CTest) only when PostgreSQL is not installed.
 set -euo pipefail
@@ -67,4 +68,8 @@ fi
 
 echo "PostgreSQL test cluster on 127.0.0.1:$PORT"
 export BEATPATH_TEST_POSTGRES_BASE="postgresql://postgres@127.0.0.1:$PORT/"
-"$TEST_BINARY" --gtest_filter='ServerHttp.*:ServerProcessLifecycle.*:ServerService.Store*:ServerService.Hostile*' "$@"
+# For the test that takes the database away and brings it back.
+export BEATPATH_TEST_POSTGRES_STOP="${AS_OWNER[*]} $BIN_DIR/pg_ctl -D $WORK/data -m fast -w stop >/dev/null"
+export BEATPATH_TEST_POSTGRES_START="${AS_OWNER[*]} $BIN_DIR/pg_ctl -D $WORK/data -l $WORK/server.log -w -t 60 \
+-o '-c listen_addresses=127.0.0.1 -p $PORT -c unix_socket_directories=$WORK -c max_connections=200' start >/dev/null"
+"$TEST_BINARY" --gtest_filter='ServerHttp.*:ServerProcessLifecycle.*:ServerService.Store*:ServerService.Hostile*:ServerOperations.*:ServerInstances.*' "$@"

@@ -61,3 +61,53 @@ TEST(CoreInput, ScriptRoundTripsAndRejectsBadLines) {
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   }
 }
+
+namespace {
+struct PointerWatcher : Behaviour {
+  BP_COMPONENT(PointerWatcher)
+ public:
+  std::vector<Vector2> axes;
+  void Update() override { axes.push_back({Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")}); }
+};
+}  // namespace
+
+// The movement axes count pointer moves and a locked pointer's raw motion,
+// one frame at a time; the first position ever seen and a click elsewhere
+// are no movement.
+TEST(CoreInput, PointerMovementAxesPerFrame) {
+  std::string error;
+  auto script = InputScript::Parse(
+      "frame 1 move 640 360\n"
+      "frame 2 move 660 350\n"
+      "frame 2 move 670 355\n"
+      "frame 4 down Mouse0 100 100\n"
+      "frame 5 motion -25 40\n"
+      "frame 5 motion 5 0\n"
+      "frame 6 move 110 100\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  auto again = InputScript::Parse(script->ToText(), &error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->entries()[4].event.type, InputEvent::Type::MouseMotion);
+  EXPECT_EQ(again->entries()[4].event.motion, (Vector2{-25, 40}));
+
+  Engine engine;
+  engine.SetInputScript(&*script);
+  auto* w = engine.world().CreateGameObject("w")->AddComponent<PointerWatcher>();
+  for (int i = 0; i < 7; ++i) engine.RunFrame(0.02f);
+  const std::vector<Vector2> expected = {{0, 0}, {3.0f, -0.5f}, {0, 0}, {0, 0}, {-2.0f, 4.0f}, {1.0f, 0}, {0, 0}};
+  ASSERT_EQ(w->axes.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_FLOAT_EQ(w->axes[i].x, expected[i].x) << "frame " << i + 1;
+    EXPECT_FLOAT_EQ(w->axes[i].y, expected[i].y) << "frame " << i + 1;
+  }
+}
+
+TEST(CoreInput, PointerLockIsARequestClearedByReset) {
+  Input::Reset();
+  EXPECT_FALSE(Input::pointerLocked());
+  Input::SetPointerLocked(true);
+  EXPECT_TRUE(Input::pointerLocked());
+  Input::Reset();
+  EXPECT_FALSE(Input::pointerLocked());
+}

@@ -385,6 +385,41 @@ TEST_F(RenderGl, WindowTurnsDeviceEventsIntoInput) {
   Input::Reset();
 }
 
+// A lock request holds the pointer in the window; its movement then comes as
+// raw motion (y up), and the lock goes when the request does.
+TEST_F(RenderGl, PointerLockFollowsTheRequest) {
+  Uint32 id = SDL_GetWindowID(window_->sdlWindow());
+  SDL_PumpEvents();
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+  Input::SetPointerLocked(true);
+  window_->PumpEvents();
+  if (SDL_GetRelativeMouseMode() != SDL_TRUE) {
+    Input::Reset();
+    window_->PumpEvents();
+    GTEST_SKIP() << "this display cannot hold the pointer: " << SDL_GetError();
+  }
+  engine_->RunFrame(0.016f);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = 5;
+  e.motion.y = 5;
+  e.motion.xrel = 20;
+  e.motion.yrel = 10;
+  SDL_PushEvent(&e);
+  window_->PumpEvents();
+  engine_->RunFrame(0.016f);
+  const Vector2 moved = Input::mouseMovement();
+  EXPECT_NEAR(moved.x, 20.0f, 0.5f);
+  EXPECT_NEAR(moved.y, -10.0f, 0.5f);
+
+  Input::SetPointerLocked(false);
+  window_->PumpEvents();
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  Input::Reset();
+}
+
 // The same shaders through an OpenGL ES 3.0 context (phones and browsers).
 class RenderGles : public RenderGl {
  protected:

@@ -90,3 +90,17 @@ TEST(UIDraw, FontsReadOnAPhoneAndWrapLines) {
 }
 
 }  // namespace
+
+TEST(UIDraw, F3ShowsAndHidesTheFrameStatistics) {
+  UITestRig rig;
+  rig.Frame();
+  const int plain = VertexCount(rig.ui->drawData());
+  Input::QueueEvent(InputScript::KeyDown(Key::F3));
+  rig.Frame();
+  EXPECT_GT(VertexCount(rig.ui->drawData()), plain + 6 * 20) << "a box and a few lines of text";
+  Input::QueueEvent(InputScript::KeyUp(Key::F3));
+  rig.Frame();
+  Input::QueueEvent(InputScript::KeyDown(Key::F3));
+  rig.Frame();
+  EXPECT_EQ(VertexCount(rig.ui->drawData()), plain);
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,10 +82,10 @@ TEST_F(LevelTool, InfoListsNameAuthorAndRows) {
   const ToolRun run = RunTool("info " + Quote(FixturePath("unicode.dat")), folder_);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "name: Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xC3\x9C" "ber\nauthor: Zo\xC3\xAB\n"
+            "name: \"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xC3\x9C" "ber\"\nauthor: \"Zo\xC3\xAB\"\n"
             "level rows: 2\npath rows: 2\ncamera rows: 2\n");
   const ToolRun nameless = RunTool("info " + Quote(FixturePath("nullname.dat")), folder_);
-  EXPECT_EQ(nameless.out, "name: (absent)\nauthor: Nobody\nlevel rows: 0\npath rows: 0\ncamera rows: 0\n");
+  EXPECT_EQ(nameless.out, "name: null\nauthor: \"Nobody\"\nlevel rows: 0\npath rows: 0\ncamera rows: 0\n");
 }
 
 TEST_F(LevelTool, ErrorsGoToStandardErrorAndLeaveNoOutputFile) {
@@ -137,6 +139,83 @@ TEST_F(LevelTool, FromJsonReadsStandardInputAndSkipsAByteOrderMark) {
   EXPECT_EQ(level, SampleLevel());
 }
 
+TEST_F(LevelTool, InputsAreOnlyRegularFilesOrStandardInputAndHeldToTheSaveFileCap) {
+  const fs::path fifo = folder_ / "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path target = folder_ / "out.dat";
+  struct Case {
+    std::string arguments, message;
+  };
+  // `timeout` turns a tool that waits forever into a failure, not a hang.
+  const Case cases[] = {
+      {"info " + Quote(fifo), "not a regular file"},
+      {"to-json " + Quote(fifo), "not a regular file"},
+      {"from-json " + Quote(fifo) + " " + Quote(target), "not a regular file"},
+      {"from-json /dev/zero " + Quote(target), "not a regular file"},
+      {"from-json " + Quote(folder_) + " " + Quote(target), "not a regular file"},
+      {"from-json - " + Quote(target) + " </dev/zero", "standard input is larger than 64 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const fs::path out = folder_ / "stdout.txt", err = folder_ / "stderr.txt";
+    const std::string command = std::string("timeout 20 '") + BEATPATH_LEVEL_TOOL + "' " + c.arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_NE(ReadText(err).find(c.message), std::string::npos) << ReadText(err);
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+TEST_F(LevelTool, OutputKeepsItsPermissionsAndItsLinkAndIsNeverAnythingButAFile) {
+  const fs::path json = folder_ / "level.json";
+  const std::string text = LevelToJSON(SampleLevel());
+  WriteBytes(json, std::vector<uint8_t>(text.begin(), text.end()));
+
+  const fs::path own = folder_ / "own.dat";
+  ASSERT_EQ(WriteSaveFile(own, LargeLevel(5), nullptr), SaveFileStatus::Ok);
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(RunTool("from-json " + Quote(json) + " " + Quote(own), folder_).status, 0);
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::path link = folder_ / "link.dat";
+  fs::create_symlink(own, link);
+  const ToolRun viaLink = RunTool("from-json " + Quote(json) + " " + Quote(link), folder_);
+  ASSERT_EQ(viaLink.status, 0) << viaLink.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  Level level;
+  ASSERT_EQ(ReadSaveFile(own, level, nullptr), SaveFileStatus::Ok);
+  EXPECT_EQ(level, SampleLevel());
+
+  const fs::path fifo = folder_ / "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ToolRun intoFifo = RunTool("from-json " + Quote(json) + " " + Quote(fifo), folder_);
+  EXPECT_EQ(intoFifo.status, 1);
+  EXPECT_NE(intoFifo.err.find("not a regular file"), std::string::npos) << intoFifo.err;
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+}
+
+TEST_F(LevelTool, InfoQuotesTextSoNoNameCanPassForAnotherOrForNone) {
+  const struct {
+    std::optional<std::string> name;
+    std::string line;
+  } cases[] = {
+      {std::nullopt, "name: null\n"},
+      {"null", "name: \"null\"\n"},
+      {"(absent)", "name: \"(absent)\"\n"},
+      {"Two\nauthor: Forged", "name: \"Two\\u000aauthor: Forged\"\n"},
+      {"say \"hi\" \\ bye", "name: \"say \\\"hi\\\" \\\\ bye\"\n"},
+  };
+  for (const auto& c : cases) {
+    Level level = SampleLevel();
+    level.name = c.name;
+    const fs::path save = folder_ / "named.dat";
+    ASSERT_EQ(WriteSaveFile(save, level, nullptr), SaveFileStatus::Ok);
+    const ToolRun run = RunTool("info " + Quote(save), folder_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("author: \"Zo")), c.line) << run.out;
+  }
+}
 
 TEST_F(LevelTool, CatalogueListsIndexNameAndKindOfEveryTemplate) {
   struct Case {

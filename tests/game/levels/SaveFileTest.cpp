@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -357,6 +358,34 @@ TEST(SaveFileFormat, RefusesEverythingElseWithAReason) {
   }
 }
 
+// Millions of records that the level never refers to: read, checked and
+// dropped. Measured in a child process, whose peak memory is its own.
+TEST(SaveFileFormat, RecordsNothingRefersToCostNoMemory) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NrbfBuilder b;
+    b.Header().Library().LevelClass().Text(3, "Kept").Null().Numbers({0, 0, 0, 0, 0});
+    b.Null().Null().Null().Null();
+    for (int32_t id = 10; id < 10'000'010; ++id) b.Text(id, "");  // 60 MB of empty texts
+    b.End();
+    const std::vector<uint8_t> bytes = b.bytes();
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Level level;
+    const bool read = DecodeSaveFile(bytes, level, nullptr) && level.name == std::optional<std::string>("Kept");
+    ::getrusage(RUSAGE_SELF, &after);
+    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+    ::_exit(!read ? 2 : grownKiB > 64 * 1024 ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the level was not read";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "reading took more than 64 MB beyond the file's bytes";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(SaveFileFormat, ReplacesBrokenUtf8LikeItsOtherReader) {
   NrbfBuilder b;
   b.Header().Library().LevelClass().Text(3, "ok \xC3").Null().Numbers({0, 0, 0, 0, 0}).Null().Null().Null().Null().End();
@@ -391,6 +420,68 @@ TEST(SaveFileDisk, RefusesFilesFarLargerThanAnyLevel) {
   Level level;
   EXPECT_EQ(ReadSaveFile(path, level, &error), SaveFileStatus::Failed);
   EXPECT_NE(error.find("larger than 64 MB"), std::string::npos) << error;
+}
+
+TEST(SaveFileDisk, WriterKeepsToTheSizeItsReaderAccepts) {
+  TempFolder folder;
+  Level level = SampleLevel();
+  level.levelData = IntArray{};
+  const std::size_t overhead = EncodeSaveFile(level).size();
+  const std::size_t fitting = (kMaxSaveFileBytes - overhead) / 4;
+  struct Case {
+    std::size_t values;
+    bool written;
+  };
+  for (const Case c : {Case{fitting, true}, Case{fitting + 1, false}}) {
+    SCOPED_TRACE(c.values);
+    const fs::path path = folder.path() / "save4.dat";
+    level.levelData = IntArray(c.values, 7);
+    std::string error;
+    EXPECT_EQ(WriteSaveFile(path, level, &error), c.written ? SaveFileStatus::Ok : SaveFileStatus::Failed);
+    EXPECT_EQ(fs::exists(path), c.written);
+    if (c.written) {
+      Level back;
+      ASSERT_EQ(ReadSaveFile(path, back, &error), SaveFileStatus::Ok) << error;
+      EXPECT_EQ(back, level);
+      fs::remove(path);
+    } else {
+      EXPECT_NE(error.find("more than the 64 MB a save file may hold"), std::string::npos) << error;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(folder.path())) << "no temporary file is left";
+}
+
+TEST(SaveFileDisk, ReplacedFileKeepsItsPermissionsAndItsLink) {
+  TempFolder folder;
+  const fs::path own = folder.path() / "save1.dat";
+  ASSERT_EQ(WriteSaveFile(own, SampleLevel(), nullptr), SaveFileStatus::Ok);
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(WriteSaveFile(own, LargeLevel(20), nullptr), SaveFileStatus::Ok);
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::create_directories(folder.path() / "elsewhere");
+  const fs::path target = folder.path() / "elsewhere" / "real.dat";
+  const fs::path link = folder.path() / "save2.dat";
+  fs::create_symlink(target, link);  // a link to a file not made yet
+  ASSERT_EQ(WriteSaveFile(link, SampleLevel(), nullptr), SaveFileStatus::Ok);
+  ASSERT_EQ(WriteSaveFile(link, LargeLevel(20), nullptr), SaveFileStatus::Ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  Level back;
+  ASSERT_EQ(ReadSaveFile(target, back, nullptr), SaveFileStatus::Ok);
+  EXPECT_EQ(back, LargeLevel(20));
+}
+
+TEST(SaveFileDisk, FifosAreRefusedWithoutWaitingForAWriter) {
+  TempFolder folder;
+  const fs::path fifo = folder.path() / "save3.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Level level;
+  std::string error;
+  EXPECT_EQ(ReadSaveFile(fifo, level, &error), SaveFileStatus::Failed);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(WriteSaveFile(fifo, SampleLevel(), &error), SaveFileStatus::Failed);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
 }
 
 TEST(SaveFileDisk, ShorterLevelOverALongerOneReadsBackExactly) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/ui/Selectable.h"
@@ -22,21 +21,6 @@
 
 using namespace beatpath;
 using namespace beatpath::testing;
-
-namespace {
-
-std::string ToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-}  // namespace
 
 TEST(EditorRoad, FromTheMenuThroughSettingsHubAndPlayTestBackToTheHub) {
   ScopedAdvertising ads;
@@ -98,7 +82,7 @@ TEST(EditorRoad, FromTheMenuThroughSettingsHubAndPlayTestBackToTheHub) {
 
   // What the slot holds, read back by the level tool.
   const std::string json =
-      ToolOutput(std::string("'") + BEATPATH_LEVEL_TOOL + "' to-json '" + (d.folder / "save2.dat").string() + "'");
+      CommandOutput(std::string("'") + BEATPATH_LEVEL_TOOL + "' to-json '" + (d.folder / "save2.dat").string() + "'");
   Level stored;
   std::string error;
   ASSERT_TRUE(JSONToLevel(json, stored, &error)) << error << "\n" << json;
