@@ -39,25 +39,26 @@ void SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                         std::string* error) {
+                         std::string* error, unsigned mode, const std::filesystem::path& shownPath) {
+  const std::filesystem::path& shown = shownPath.empty() ? path : shownPath;
   std::string temp = path.string() + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = SystemError("Cannot write beside", path);
+    if (error) *error = SystemError("Cannot write beside", shown);
     return false;
   }
-  ::fchmod(fd, 0644);
+  ::fchmod(fd, static_cast<mode_t>(mode));
   const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     errno = written ? errno : savedErrno;
-    if (error) *error = SystemError("Cannot write", path);
+    if (error) *error = SystemError("Cannot write", shown);
     ::unlink(temp.c_str());
     return false;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    if (error) *error = SystemError("Cannot replace", path);
+    if (error) *error = SystemError("Cannot replace", shown);
     ::unlink(temp.c_str());
     return false;
   }

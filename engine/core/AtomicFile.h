@@ -10,9 +10,12 @@
 
 namespace bp {
 
-// The folder must exist. On failure the old file is untouched, no temporary
-// file is left behind and `error` (when given) names the file and the reason.
+// The folder must exist. The new file gets `mode`. On failure the old file
+// is untouched, no temporary file is left behind and `error` (when given)
+// names the file (as `shownPath`, when given: the name the player used) and
+// the reason.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                         std::string* error);
+                         std::string* error, unsigned mode = 0644,
+                         const std::filesystem::path& shownPath = {});
 
 }  // namespace bp
