@@ -27,6 +27,8 @@ class GameObject final : public Object {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag);
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  // The world the object lives in.
+  World* world() const { return world_; }
 
   Transform* transform() const { return transform_; }
 

@@ -132,6 +132,8 @@ void World::WakeBehaviour(Behaviour* b) {
   }
   if (alive && b->enabled_ && !b->enabledState_ && b->gameObject_->activeInHierarchy_) {
     b->enabledState_ = true;
+    // One that was hidden or disabled before its Start left the queue: back in.
+    if (!b->started_ && b->awoken_) pendingStart_.push_back(b);
     b->OnEnable();
   }
 }
@@ -430,22 +432,17 @@ void World::RunStarts() {
   while (!pendingStart_.empty()) {
     std::vector<Ref<Behaviour>> batch;
     batch.swap(pendingStart_);
-    std::vector<Ref<Behaviour>> waiting;
     bool ranAny = false;
     for (auto& ref : batch) {
       Behaviour* b = ref.get();
-      if (!b || b->started_) continue;
-      if (!b->isActiveAndEnabled()) {
-        waiting.push_back(b);
-        continue;
-      }
+      // Hidden or disabled ones wait outside the queue (so thousands of hidden
+      // objects cost nothing a frame); enabling one queues it again.
+      if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
       ranAny = true;
       b->Start();
     }
-    bool newArrivals = !pendingStart_.empty();
-    pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
-    if (!newArrivals || !ranAny) break;
+    if (pendingStart_.empty() || !ranAny) break;
   }
 }
 

@@ -38,9 +38,12 @@ void Camera::Register() { Registry().push_back(this); }
 
 Camera* Camera::main() {
   if (!World::HasCurrent()) return nullptr;
-  for (GameObject* go : World::Current().FindGameObjectsWithTag("MainCamera"))
-    for (Camera* c : go->GetComponents<Camera>())
-      if (c->enabled()) return c;
+  // The cameras' own registry (creation order) rather than a walk over every object.
+  World* world = &World::Current();
+  for (Camera* c : Registry()) {
+    GameObject* go = c->gameObject();
+    if (go && go->world() == world && !go->isTemplate() && go->activeInHierarchy() && c->enabled() && go->tag() == "MainCamera") return c;
+  }
   return nullptr;
 }
 

@@ -43,9 +43,11 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
 
 std::shared_ptr<Material> MeshRenderer::material() {
   if (!ownsMaterial_) {
+    // The copy is made before the shared one is let go: this renderer may have been its last holder.
     const Material& source = sharedMaterial_ ? *sharedMaterial_ : *DefaultMaterials::Lit();
-    sharedMaterial_ = std::make_shared<Material>(source);
-    sharedMaterial_->name = source.name + " (Instance)";
+    auto own = std::make_shared<Material>(source);
+    own->name = source.name + " (Instance)";
+    sharedMaterial_ = std::move(own);
     ownsMaterial_ = true;
   }
   return sharedMaterial_;

@@ -40,6 +40,8 @@ Key KeyFromSdl(SDL_Keycode k) {
     case SDLK_RCTRL: return Key::RightControl;
     case SDLK_LALT: return Key::LeftAlt;
     case SDLK_RALT: return Key::RightAlt;
+    case SDLK_LGUI: return Key::LeftMeta;
+    case SDLK_RGUI: return Key::RightMeta;
     case SDLK_MINUS: return Key::Minus;
     case SDLK_EQUALS: return Key::Equals;
     case SDLK_COMMA: return Key::Comma;

@@ -20,6 +20,7 @@ const std::vector<SceneEntry>& SceneTable::Entries() {
         {kLevelSettings, "level settings", "\"Menu\" after deleting the level; its buttons"},
         {kHub, "editor hub", "the editors, \"Camera Animator Hub\", \"Playtester\""},
         {kFlatEditor, "flat object editor", "\"HUB\""},
+        {kPathEditor, "path editor", "\"HUB\""},
         {kCameraAnimatorHub, "camera recorder screen", "\"Camera Animator\", \"HUB\""},
         {kCameraAnimator, "camera recorder", "\"Camera Animator Hub\""},
         {kPlaytester, "play-test", "itself; \"Submission\" or \"HUB\" after the fade; \"HUB\""},

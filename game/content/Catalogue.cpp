@@ -323,6 +323,8 @@ GameObject* ColorChangerTemplate(bool editor) {
   GameObject* picture = bp::World::Current().CreateGameObject("Picture", go->transform());
   auto* sprite = picture->AddComponent<bp::SpriteRenderer>();
   sprite->size = {0.8f, 0.8f};
+  // Placed objects face +x along the path; turned about y, the picture faces the flat editor's camera.
+  picture->transform()->SetLocalEulerAngles({0, -90, 0});
   picture->SetActive(false);
   changer->gfx = picture;
   changer->spriteRenderer = sprite;

@@ -12,6 +12,7 @@ inline constexpr int kHazardLayer = 9;   // deadly objects (tag "Hazard")
 inline constexpr int kTriggerLayer = 10; // pads, orbs, portals, the finish
 inline constexpr int kPlayerLayer = 11;  // the avatar
 inline constexpr int kDecorLayer = 12;   // decorations without collisions
+inline constexpr int kAnchorLayer = 13;  // the path editor's anchors
 
 inline constexpr uint32_t kGroundMask = 1u << kGroundLayer;
 

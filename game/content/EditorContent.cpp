@@ -50,6 +50,7 @@ EditorContent MakeEditorContent() {
     c.songs.push_back(BuiltinSong(level.sceneName));
     c.songNames.emplace_back(BuiltinSongTitle(level.sceneName));
     c.songAuthors.emplace_back("Beatpath");
+    c.songTempos.push_back(level.bpm);
   }
 
   auto plain = bp::Material::Create(bp::ShaderKind::Lit, bp::Color::white(), "Editor Floor 0");

@@ -17,6 +17,7 @@ struct EditorContent {
   std::vector<std::shared_ptr<bp::AudioClip>> songs;
   std::vector<std::string> songNames;
   std::vector<std::string> songAuthors;
+  std::vector<float> songTempos;                           // beats per minute, by song
   std::vector<std::shared_ptr<bp::Material>> floors;       // fresh per scene: the level colour tints them
   std::vector<std::shared_ptr<bp::Material>> backgrounds;  // sky materials; index 2 is never tinted
   std::shared_ptr<bp::Material> stars;                     // the star layer over every sky

@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "game/common/GameWords.h"
+#include "game/levels/RecoveryFile.h"
 #include "game/levels/SaveSelect.h"
 
 namespace beatpath {
@@ -68,7 +69,11 @@ void LevelEditor::ResetMyData() {
   cameraData = Grid();
 }
 
-bool LevelEditor::SaveLevel() { return SaveSelect::SaveFile(ExportToLevelObject(), currentSave); }
+bool LevelEditor::SaveLevel() {
+  if (!SaveSelect::SaveFile(ExportToLevelObject(), currentSave)) return false;
+  RecoveryFile::Remove(currentSave);  // the slot now holds everything the recovery file did
+  return true;
+}
 
 bool LevelEditor::LoadLevel(const std::string& number) {
   const std::optional<Level> level = SaveSelect::LoadFile(number);
@@ -102,6 +107,57 @@ Grid LevelEditor::CameraDataToEditorData(const std::vector<CameraKeyframe>& poin
 }
 
 void LevelEditor::GoToScene(const std::string& sceneName) { bp::SceneManager::LoadScene(sceneName); }
+
+FlatGrid LevelEditor::EditorDataToFlatData(const Grid& inData, int catalogueSize) {
+  FlatGrid buckets;
+  if (inData.columns < kLevelGridColumns) {
+    if (inData.rows > 0) bp::Log::Write("Level grid with " + std::to_string(inData.columns) + " columns ignored");
+    return buckets;
+  }
+  int aside = 0;
+  for (int r = 0; r < inData.rows; ++r) {
+    const FlatItemValues item{.index = inData.at(r, 0), .angle = inData.at(r, 4), .x = inData.at(r, 1),
+                              .y = inData.at(r, 2), .z = inData.at(r, 3)};
+    if (FlatGrid::HoldsColumn(item.x) && FlatGrid::HoldsLayer(item.z) && item.index >= 0 &&
+        item.index < catalogueSize) {
+      buckets.Append(item);
+    } else {
+      buckets.KeepAside(item);
+      ++aside;
+    }
+  }
+  if (aside > 0)
+    bp::Log::Write(std::to_string(aside) + " level rows lie outside the editor's grid or catalogue; kept unchanged");
+  return buckets;
+}
+
+Grid LevelEditor::FlatDataToEditorData(const FlatGrid& inData, int totalItems) {
+  const int rows = inData.TotalItems() + static_cast<int>(inData.keptAside().size());
+  if (totalItems != inData.TotalItems())
+    bp::Log::Write("Flat editor count " + std::to_string(totalItems) + " differs from the buckets' " +
+                   std::to_string(inData.TotalItems()));
+  std::vector<FlatItemValues> aside = inData.keptAside();
+  std::stable_sort(aside.begin(), aside.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+  Grid grid(rows, kLevelGridColumns);
+  int row = 0;
+  const auto write = [&](const FlatItemValues& v) {
+    grid.at(row, 0) = v.index;
+    grid.at(row, 1) = v.x;
+    grid.at(row, 2) = v.y;
+    grid.at(row, 3) = v.z;
+    grid.at(row, 4) = v.angle;
+    ++row;
+  };
+  size_t next = 0;
+  for (int x = 0; x < FlatGrid::kColumns; ++x) {
+    while (next < aside.size() && aside[next].x < x) write(aside[next++]);
+    for (int z = FlatGrid::kMinZ; z <= FlatGrid::kMaxZ; ++z)
+      for (const FlatItemValues& v : inData.At(z, x)) write(v);
+    while (next < aside.size() && aside[next].x == x) write(aside[next++]);
+  }
+  while (next < aside.size()) write(aside[next++]);
+  return grid;
+}
 
 SceneStartPlan LevelEditor::OnSceneStart(std::string_view activeScene) {
   SceneStartPlan plan;

@@ -19,6 +19,7 @@
 
 #include "engine/math/Math.h"
 #include "game/common/GameWords.h"
+#include "game/levels/FlatGrid.h"
 #include "game/levels/Level.h"
 #include "game/levels/PlaytestStart.h"
 
@@ -88,7 +89,8 @@ class LevelEditor {
   // (0 x 0); currentID becomes -1 and currentSave stays.
   static void ResetMyData();
 
-  // Writes the workspace into its save slot; false (logged) when it failed.
+  // Writes the workspace into its save slot and drops the slot's recovery
+  // file; false (logged) when it failed.
   static bool SaveLevel();
   // Loads save slot `number` into the workspace; false, with the workspace
   // unchanged, when there is no file or it is unreadable.
@@ -104,6 +106,18 @@ class LevelEditor {
   // degree, time in tenths of a second). A value beyond the grid's integers
   // is held at the nearest one.
   static Grid CameraDataToEditorData(const std::vector<CameraKeyframe>& points);
+
+  // ---------------------------------------------------------------- flat editor
+  // The level grid as the flat editor's buckets: each row appended to cell
+  // [z + 4][x] in row order. Rows the buckets cannot hold (x outside 0..1999,
+  // z outside -4..4, an index outside 0..catalogueSize - 1) are kept aside
+  // with a log line and come back unchanged on the way out.
+  static FlatGrid EditorDataToFlatData(const Grid& inData, int catalogueSize);
+  // The buckets as a level grid: columns x ascending, within a column layers
+  // -4..4, within a cell the order of placement; rows kept aside rejoin at
+  // their x (after the held rows of that column). `totalItems` is the
+  // caller's count; the grid holds every row whatever it says.
+  static Grid FlatDataToEditorData(const FlatGrid& inData, int totalItems);
 
   // ---------------------------------------------------------------- per scene
   // When a scene with a LevelEditor starts: entering "Save Select" resets the

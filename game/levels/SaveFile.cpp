@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+
+#include "engine/core/App.h"
 
 #include "engine/core/AtomicFile.h"
 
@@ -131,6 +134,25 @@ SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::
     return SaveFileStatus::Failed;
   }
   return SaveFileStatus::Ok;
+}
+
+std::optional<Level> LoadLevelFile(const std::filesystem::path& path, const char* notFoundLine) {
+  Level level;
+  std::string error;
+  switch (ReadSaveFile(path, level, &error)) {
+    case SaveFileStatus::Ok: return level;
+    case SaveFileStatus::NotFound:
+      if (notFoundLine) bp::Log::Write(notFoundLine);
+      return std::nullopt;
+    case SaveFileStatus::Failed: bp::Log::Write(error); return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void DeleteLevelFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) bp::Log::Write("Cannot delete " + path.string() + ": " + ec.message());
 }
 
 }  // namespace beatpath

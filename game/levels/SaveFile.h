@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,5 +62,11 @@ SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& lev
 // Reads a save file. NotFound when there is no such file; Failed (with the
 // file named in `error`) when it cannot be read or is not a level.
 SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error);
+
+// ReadSaveFile for the game's own files: the level, or nothing with the
+// reason logged (and `notFoundLine` logged for a missing file, when given).
+std::optional<Level> LoadLevelFile(const std::filesystem::path& path, const char* notFoundLine);
+// Deletes a file; a missing one is not an error, any other failure is logged.
+void DeleteLevelFile(const std::filesystem::path& path);
 
 }  // namespace beatpath

@@ -51,22 +51,12 @@ bool SaveSelect::SaveFile(const Level& level, const std::string& number) {
 std::optional<Level> SaveSelect::LoadFile(const std::string& number) {
   const std::string path = CheckedPath(number);
   if (path.empty()) return std::nullopt;
-  Level level;
-  std::string error;
-  switch (ReadSaveFile(path, level, &error)) {
-    case SaveFileStatus::Ok: return level;
-    case SaveFileStatus::NotFound: bp::Log::Write("File not found"); return std::nullopt;
-    case SaveFileStatus::Failed: bp::Log::Write(error); return std::nullopt;
-  }
-  return std::nullopt;
+  return LoadLevelFile(path, "File not found");
 }
 
 void SaveSelect::DeleteFile(const std::string& number) {
   const std::string path = CheckedPath(number);
-  if (path.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  if (ec) bp::Log::Write("Cannot delete " + path + ": " + ec.message());
+  if (!path.empty()) DeleteLevelFile(path);
 }
 
 bool SaveSelect::FileExists(const std::string& number) {

@@ -25,7 +25,7 @@ class AttemptCycle {
   // The black-out has ended: on to the scene after the level, or, in a build
   // without that screen, the level again rather than a black screen.
   static void LeaveAfterFade(bool practice);
-  // The same, on to a scene the level's pause menu names.
+  // The same with the scene chosen by the caller (a play-test that returns elsewhere).
   static void LeaveTo(const std::string& next);
 };
 

@@ -96,8 +96,10 @@ void ColorChangerEditor::RemapReferences(const bp::RefRemapper& map) {
 }
 
 void ColorChangerEditor::Start() {
-  levelManager = FindSceneObject<LevelManagerEditor>();
-  if (gfx) gfx->SetActive(bp::SceneManager::activeSceneName() == scene::kFlatEditor);
+  const bool inFlatEditor = bp::SceneManager::activeSceneName() == scene::kFlatEditor;
+  if (gfx) gfx->SetActive(inFlatEditor);
+  // The flat editor has no level colour to change (and thousands of changers may start there).
+  if (!inFlatEditor) levelManager = FindSceneObject<LevelManagerEditor>();
 }
 
 void ColorChangerEditor::Update() {

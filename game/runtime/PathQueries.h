@@ -5,6 +5,10 @@
 
 #include "engine/math/Math.h"
 
+namespace bp {
+class VertexPath;
+}
+
 namespace beatpath {
 
 class PathFollower;
@@ -15,5 +19,7 @@ struct PathPose {
 };
 
 PathPose PathPoseAt(const PathFollower* follower, float distance);
+// The same on a sampled path (distances past the end wrap round).
+PathPose PathPoseAt(const bp::VertexPath& path, float distance);
 
 }  // namespace beatpath

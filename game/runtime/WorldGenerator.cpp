@@ -57,10 +57,7 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
 
   const PathPose pose = PathPoseAt(follower, d);
   bp::GameObject* go = bp::Instantiate(templates[static_cast<size_t>(index)].get(), pose.point, pose.rotation);
-  bp::Transform* t = go->transform();
-  t->Rotate(Vector3{0, 0, 90}, bp::Space::Self);
-  t->SetPosition(t->position() + t->up() * y + t->right() * z);
-  t->Rotate(Vector3::right(), -a, bp::Space::Self);
+  PoseRowObject(go->transform(), pose, d, y, z, a);
 
   // Every pad kind (jump, small, gravity) learns the angle it was placed at.
   if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
@@ -70,14 +67,27 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
     SetUpColorChanger(go, d, y, a, editorColours);
   }
 
-  // A tiny lift by distance keeps overlapping faces from flickering.
-  t->SetPosition(t->position() + Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f));
   if (auto* item = go->GetComponent<ItemScript>()) {
     item->xPos = d;
     // Drawn in the frame it spawns: already at its starting scale, not at full size.
-    if (item->startSmall) t->SetLocalScale(Vector3::zero());
+    if (item->startSmall) go->transform()->SetLocalScale(Vector3::zero());
   }
   return go;
+}
+
+void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, float up, float right,
+                               float angle) {
+  // Worked out in full and written once: the preview re-poses thousands of
+  // objects per path change, and each write walks the object's children.
+  const bp::Quaternion turned = pose.rotation * bp::Quaternion::Euler(0, 0, 90);
+  Vector3 at = pose.point + (turned * Vector3::up()) * up + (turned * Vector3::right()) * right;
+  // A tiny lift by distance keeps overlapping faces from flickering.
+  at += Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f);
+  t->SetPositionAndRotation(at, turned * bp::Quaternion::AngleAxis(-angle, Vector3::right()));
+}
+
+void RowSpawner::SetUpEditorColorChanger(bp::GameObject* go, float d, float up, float angle) {
+  SetUpColorChanger(go, d, up, angle, true);
 }
 
 int RowSpawner::SpawnDue(const Grid& grid, int& arrayIndex, float renderDistance,

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "game/common/GameWords.h"
 #include "game/levels/Level.h"
+#include "game/runtime/PathQueries.h"
 
 namespace beatpath {
 
@@ -27,6 +28,13 @@ class RowSpawner {
   static bp::GameObject* SpawnRow(const Grid& grid, int row, const std::vector<bp::Ref<bp::GameObject>>& templates,
                                   const PathFollower* follower, const CatalogueIndices& indices,
                                   bool editorColours);
+  // Puts a row's object in its place at path pose `pose` (distance d): the
+  // path's rotation turned 90 degrees about its forward axis, `up` units up
+  // and `right` units right, turned by -angle about its own x axis, and
+  // lifted by (d mod 100) / 10000 so objects never share one plane.
+  static void PoseRowObject(bp::Transform* t, const PathPose& pose, float d, float up, float right, float angle);
+  // A workspace level's colour changer: its colour from height and angle, its distance.
+  static void SetUpEditorColorChanger(bp::GameObject* go, float d, float up, float angle);
 };
 
 class WorldGenerator : public bp::Behaviour {

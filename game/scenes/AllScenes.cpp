@@ -19,8 +19,10 @@
 #include "game/scenes/CameraAnimatorScenes.h"
 #include "game/scenes/CoreDemoScene.h"
 #include "game/scenes/EditorScenes.h"
+#include "game/scenes/FlatEditorScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/OnlineScenes.h"
+#include "game/scenes/PathEditorScene.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SettingsScene.h"
 #include "game/scenes/ShowcaseScene.h"
@@ -76,12 +78,14 @@ void RegisterAllScenes() {
   RegisterSettingsScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
-  // The level maker's road: slots, settings, hub and play-test.
+  // The level maker's road: slots, settings, hub, play-test and the two editors.
   RegisterEditorScenes();
+  RegisterFlatEditorScene();
   // The camera recorder, reached from the hub.
   RegisterCameraAnimatorScenes();
   // The level exchange: publishing, browsing and downloading.
   RegisterOnlineScenes();
+  RegisterPathEditorScene();
 }
 
 void RegisterDeveloperScenes() {

@@ -1,6 +1,7 @@
 // "Save Select": six slot buttons over the editor's backdrop, the question
 // for an unreadable slot, and the way back to the menu.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -19,6 +20,23 @@ namespace beatpath {
 namespace {
 
 bp::RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
+
+struct QuestionPanel {
+  bp::GameObject* panel;
+  bp::Text* question;
+};
+
+// A panel covering the slots, with a question and two answers, hidden until asked.
+QuestionPanel Question(const std::string& name, bp::GameObject* canvas, bp::Color color,
+                       const std::string& yesName, const std::string& yes, std::function<void()> onYes,
+                       const std::string& noName, const std::string& no, std::function<void()> onNo) {
+  bp::GameObject* panel = ui::Panel(name + " Panel", canvas, At(0, -20, 1560, 560));
+  panel->GetComponent<bp::Image>()->color = color;
+  bp::Text* question = ui::Label(name + " Question", panel, "", 46, At(0, 80, 1300, 200));
+  ui::Button(yesName, panel, yes, At(-250, -130, 420, 110), std::move(onYes));
+  ui::Button(noName, panel, no, At(250, -130, 420, 110), std::move(onNo));
+  return {panel, question};
+}
 
 void BuildSaveSelect() {
   bp::World& world = bp::World::Current();
@@ -48,16 +66,20 @@ void BuildSaveSelect() {
              [] { bp::SceneManager::LoadScene(scene::kMenu); });
 
   // The question for a slot whose file cannot be read.
-  bp::GameObject* question = ui::Panel("Delete Panel", canvas, At(0, -20, 1560, 560));
-  question->GetComponent<bp::Image>()->color = bp::Color{0.10f, 0.03f, 0.05f, 0.96f};
-  screen->deleteQuestion = ui::Label("Question", question, "", 48, At(0, 80, 1000, 200));
-  ui::Button("Delete Button", question, "Delete", At(-230, -130, 380, 110), [ref] {
-    if (ref) ref->ConfirmDelete();
-  });
-  ui::Button("Keep Button", question, "Keep", At(230, -130, 380, 110), [ref] {
-    if (ref) ref->CancelDelete();
-  });
-  screen->deletePanel = question;
+  const QuestionPanel unreadable = Question(
+      "Delete", canvas, bp::Color{0.10f, 0.03f, 0.05f, 0.96f},
+      "Delete Button", "Delete", [ref] { if (ref) ref->ConfirmDelete(); },
+      "Keep Button", "Keep", [ref] { if (ref) ref->CancelDelete(); });
+  screen->deletePanel = unreadable.panel;
+  screen->deleteQuestion = unreadable.question;
+
+  // The offer for a slot whose editor ended without being left.
+  const QuestionPanel recovery = Question(
+      "Recovery", canvas, bp::Color{0.04f, 0.07f, 0.12f, 0.97f},
+      "Restore Button", "Restore", [ref] { if (ref) ref->RestoreRecovery(); },
+      "Discard Button", "Throw Away", [ref] { if (ref) ref->DiscardRecovery(); });
+  screen->recoveryPanel = recovery.panel;
+  screen->recoveryQuestion = recovery.question;
   (void)backdrop;
 }
 

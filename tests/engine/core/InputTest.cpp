@@ -111,3 +111,16 @@ TEST(CoreInput, PointerLockIsARequestClearedByReset) {
   Input::Reset();
   EXPECT_FALSE(Input::pointerLocked());
 }
+
+TEST(CoreInput, EveryKeyNameReadsBackAsItsKey) {
+  // The names scripts use, the meta keys among them, in enum order.
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
+    const Key key = static_cast<Key>(k);
+    const std::optional<Key> back = KeyFromName(KeyName(key));
+    ASSERT_TRUE(back) << KeyName(key);
+    EXPECT_EQ(*back, key) << KeyName(key);
+  }
+  EXPECT_EQ(KeyFromName("LeftMeta"), Key::LeftMeta);
+  EXPECT_EQ(KeyFromName("RightMeta"), Key::RightMeta);
+  EXPECT_STREQ(KeyName(Key::Z), "Z");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +80,24 @@ TEST_F(CoreLifecycle, InactiveObjectWaitsForStartUntilActivated) {
   engine.RunFrame(0.02f);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "b.Start");
+}
+
+TEST_F(CoreLifecycle, AnObjectHiddenAfterWakingStartsOnceWhenShownAgain) {
+  GameObject* go = world.CreateGameObject("h");
+  AddRecorder(go, "h");
+  go->SetActive(false);  // awake, hidden before its first frame
+  for (int i = 0; i < 3; ++i) engine.RunFrame(0.02f);
+  calls.clear();
+  // Shown, hidden and shown again before the next frame: one Start.
+  go->SetActive(true);
+  go->SetActive(false);
+  go->SetActive(true);
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "h.Start"), 1);
+  const auto start = std::find(calls.begin(), calls.end(), "h.Start");
+  const auto update = std::find(calls.begin(), calls.end(), "h.Update");
+  EXPECT_LT(start, update);
 }
 
 TEST_F(CoreLifecycle, DeactivatingAParentStopsTheWholeSubtree) {

@@ -50,6 +50,16 @@ TEST(RenderMaterial, EffectiveColourMultipliesTints) {
   EXPECT_EQ(stars.EffectiveColor(), (Color{0.5f, 0.5f, 1, 0.5f}));
 }
 
+TEST(RenderMaterial, ARendererHoldingTheOnlyReferenceCopiesItsMaterialIntact) {
+  Engine engine;
+  auto* renderer = engine.world().CreateGameObject()->AddComponent<MeshRenderer>(
+      Mesh::Cube(), Material::Create(ShaderKind::Transparent, Color{1, 0, 0, 0.5f}, "Only Holder"));
+  std::shared_ptr<Material> own = renderer->material();
+  EXPECT_EQ(own->name, "Only Holder (Instance)");
+  EXPECT_EQ(own->color, (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(own->shader, ShaderKind::Transparent);
+}
+
 TEST(RenderMaterial, SharedMaterialTintsEveryHolderAndInstancesStayPrivate) {
   Engine engine;
   auto shared = Material::Create(ShaderKind::Lit, Color::white(), "Ground");
