@@ -60,6 +60,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
   for (auto& s : systems_) s->OnSceneUnloading();
   world_.DestroySceneObjects();
   SceneManager::SetActive(buildIndex);
+  owed_ = 0;
   world_.BeginSceneBuild();
   (*builder)();
   world_.EndSceneBuild();
@@ -76,7 +77,10 @@ void Engine::RunFrame(float unscaledDt) {
   for (auto& s : systems_) s->OnFrameStart();
 
   const double fixed = Time::fixedDeltaTime();
-  accumulator_ += Time::deltaTime();
+  // What an outside clock says the game owes is paid only while time runs.
+  const double paid = Time::timeScale() > 0 ? owed_ : 0.0;
+  owed_ -= paid;
+  accumulator_ += Time::deltaTime() + paid;
   int steps = 0;
   // The slack keeps a frame exactly one step long from running none.
   while (accumulator_ + 1e-7 >= fixed && steps < config_.maxFixedStepsPerFrame) {
@@ -88,9 +92,17 @@ void Engine::RunFrame(float unscaledDt) {
     accumulator_ -= fixed;
     ++steps;
   }
-  // Time owed beyond the bound is dropped so that a stall does not cascade.
-  if (steps == config_.maxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, fixed * 0.999);
-  accumulator_ = std::max(accumulator_, 0.0);
+  // Time owed beyond the bound is dropped so that a stall does not cascade,
+  // except what an outside clock asked for: that is run in later frames.
+  if (steps == config_.maxFixedStepsPerFrame && accumulator_ > fixed * 0.999) {
+    const double excess = accumulator_ - fixed * 0.999;
+    if (paid > 0) owed_ += std::min(excess, paid);
+    accumulator_ = fixed * 0.999;
+  }
+  if (accumulator_ < 0) {
+    if (paid < 0) owed_ += std::max(accumulator_, paid);
+    accumulator_ = 0;
+  }
   fixedStepsLastFrame_ = steps;
 
   world_.RunStarts();
@@ -123,6 +135,8 @@ void Engine::RunFixedStepFrame() {
   float scale = Time::timeScale();
   RunFrame(scale > 0 ? Time::fixedDeltaTime() / scale : Time::fixedDeltaTime());
 }
+
+double Engine::gameTimeIncludingPartialStep() const { return Time::fixedTime() + accumulator_; }
 
 float Engine::interpolationAlpha() const {
   double fixed = Time::fixedDeltaTime();

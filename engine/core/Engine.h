@@ -83,6 +83,15 @@ class Engine {
   void SetInputScript(InputScript* script) { script_ = script; }
   int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
   float interpolationAlpha() const;
+  // Game time measured by a clock outside the loop (the song a level follows):
+  // positive time is run as extra fixed steps over the coming frames (never
+  // more than maxFixedStepsPerFrame a frame, and never dropped), negative
+  // time holds steps back. Nothing is owed while the time scale is 0; a scene
+  // load forgets what is owed.
+  void OweGameTime(double seconds) { owed_ += seconds; }
+  double owedGameTime() const { return owed_; }
+  // Game time with the fraction of a fixed step the loop has not run yet.
+  double gameTimeIncludingPartialStep() const;
 
  private:
   void PerformSceneLoad(int buildIndex);
@@ -92,6 +101,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   InputScript* script_ = nullptr;
   double accumulator_ = 0;
+  double owed_ = 0;
   int fixedStepsLastFrame_ = 0;
 };
 

@@ -18,6 +18,7 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
   wo.width = options.width;
   wo.height = options.height;
   wo.vsync = options.vsync;
+  wo.fullScreen = options.fullScreen;
   std::unique_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
     Log::Write("Cannot open a window: " + error);

@@ -19,6 +19,7 @@ struct WindowedRunOptions {
   std::optional<std::filesystem::path> screenshotPath;  // nullopt: no screenshot
   double seconds = 0;                                   // 0: until the player quits
   bool vsync = true;
+  bool fullScreen = false;
   float maxFrameTime = 0.1f;  // a longer real frame counts as this long
   // When set, every frame counts as exactly this long whatever the clock says,
   // so scripted input (a replay) plays the same run it plays headless.

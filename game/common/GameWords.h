@@ -16,6 +16,7 @@ namespace beatpath {
 
 namespace scene {
 inline constexpr const char* kMenu = "Menu";
+inline constexpr const char* kSettings = "Settings";
 inline constexpr const char* kSaveSelect = "Save Select";
 inline constexpr const char* kLevelSettings = "Level Settings";
 inline constexpr const char* kHub = "HUB";

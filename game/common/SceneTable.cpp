@@ -10,11 +10,12 @@ const std::vector<SceneEntry>& SceneTable::Entries() {
   using namespace scene;
   static const std::vector<SceneEntry> entries = [] {
     std::vector<SceneEntry> e = {
-        {kMenu, "main menu", "a built-in level, \"Save Select\", \"Online Levels Hub\"; quitting"},
+        {kMenu, "main menu", "a built-in level, \"Save Select\", \"Online Levels Hub\", \"Settings\"; quitting"},
     };
     for (const char* level : kBuiltinLevels)
       e.push_back({level, "built-in level", "itself after a death or when practice stops; \"Menu\" after the fade"});
     const std::vector<SceneEntry> rest = {
+        {kSettings, "the player's settings", "\"Menu\""},
         {kSaveSelect, "save slots", "\"HUB\" for a stored level, else \"Level Settings\""},
         {kLevelSettings, "level settings", "\"Menu\" after deleting the level; its buttons"},
         {kHub, "editor hub", "the editors, \"Camera Animator Hub\", \"Playtester\""},

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/App.h"
+#include "engine/core/AtomicFile.h"
 #include "game/levels/SaveFile.h"
 
 namespace beatpath {
@@ -118,7 +119,7 @@ bool ProgressStore::Save() const {
   std::filesystem::create_directories(path_.parent_path(), ec);
   std::string error;
   const std::vector<uint8_t> bytes(text.begin(), text.end());
-  if (!WriteFileAtomically(path_, bytes, &error)) {
+  if (!bp::WriteFileAtomically(path_, bytes, &error)) {
     bp::Log::Write("Progress not saved: " + error);
     return false;
   }

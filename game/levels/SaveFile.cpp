@@ -11,6 +11,8 @@
 
 #include "engine/core/App.h"
 
+#include "engine/core/AtomicFile.h"
+
 namespace beatpath {
 
 namespace {
@@ -19,27 +21,6 @@ std::string MegabytesText(std::size_t bytes) { return std::to_string(bytes >> 20
 
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Makes the rename itself survive a crash.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Where a write to `path` must go: the file a symbolic link points to (so
@@ -119,36 +100,6 @@ SaveFileStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
   return read ? SaveFileStatus::Ok : SaveFileStatus::Failed;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
-  std::filesystem::path target;
-  mode_t mode = 0644;
-  if (!WriteTarget(path, target, mode, error)) return false;
-  const std::filesystem::path folder = target.parent_path();
-  std::string temp = target.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = SystemError("Cannot write beside", path);
-    return false;
-  }
-  ::fchmod(fd, mode);
-  const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    errno = written ? errno : savedErrno;
-    if (error) *error = SystemError("Cannot write", path);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    if (error) *error = SystemError("Cannot replace", path);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
-}
-
 SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& level, std::string* error) {
   const std::vector<uint8_t> bytes = EncodeSaveFile(level);
   if (bytes.size() > kMaxSaveFileBytes) {
@@ -157,7 +108,10 @@ SaveFileStatus WriteSaveFile(const std::filesystem::path& path, const Level& lev
                ", more than the " + MegabytesText(kMaxSaveFileBytes) + " a save file may hold";
     return SaveFileStatus::Failed;
   }
-  return WriteFileAtomically(path, bytes, error) ? SaveFileStatus::Ok : SaveFileStatus::Failed;
+  std::filesystem::path target;
+  mode_t mode = 0644;
+  if (!WriteTarget(path, target, mode, error)) return SaveFileStatus::Failed;
+  return bp::WriteFileAtomically(target, bytes, error, mode, path) ? SaveFileStatus::Ok : SaveFileStatus::Failed;
 }
 
 SaveFileStatus ReadSaveFile(const std::filesystem::path& path, Level& out, std::string* error) {

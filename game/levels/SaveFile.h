@@ -50,14 +50,6 @@ SaveFileStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 // `name` names it in `error`.
 bool ReadAllBounded(int fd, std::size_t maxBytes, const std::string& name, std::string& bytes, std::string* error);
 
-// Writes `bytes` to `path` so that the file holds either its old content or
-// all of the new bytes, even if the program dies midway: they go to a
-// temporary file beside it, are flushed to disk and then renamed over it.
-// The folder must exist. A file that is there keeps its permissions; a
-// symbolic link stays a link. On failure the reason, naming the file, is in
-// `error`.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
-
 // Writes the save file so that it holds either its old content or the whole
 // new message, even if the program dies midway: the message goes to a
 // temporary file beside it, is flushed to disk and then renamed over it.

@@ -16,6 +16,8 @@
 #include "game/player/CheckpointScript.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/runtime/PathFollower.h"
+#include "game/settings/ControlBindings.h"
+#include "game/settings/Settings.h"
 
 namespace beatpath {
 
@@ -79,7 +81,7 @@ void PauseMenuManager::Start() {
 }
 
 void PauseMenuManager::Update() {
-  if (bp::Input::GetKeyDown(bp::Key::Escape)) PauseButton();
+  if (ControlBindings::PausePressed()) PauseButton();
   if (inPracticeMode && bp::Input::GetKeyDown(bp::Key::X) && pathFollower && pathFollower->ready)
     DeleteCheckpoint();
   if (paused && practiceButtonText) practiceButtonText->text = inPracticeMode ? kEndPracticeLabel : kPracticeLabel;
@@ -87,7 +89,11 @@ void PauseMenuManager::Update() {
     pathOn = pathToggle->isOn();
     if (pathViewer) pathViewer->SetActive(pathOn);
   }
-  if (volumeSlider) bp::AudioListener::SetVolume(volumeSlider->value());
+  // The slider is the settings' music volume.
+  if (volumeSlider) {
+    Settings::Current().musicVolume = volumeSlider->value();
+    bp::AudioListener::SetVolume(volumeSlider->value());
+  }
   RunFade();
 }
 

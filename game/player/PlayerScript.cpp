@@ -18,6 +18,7 @@
 #include "game/player/PauseMenuManager.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/PathFollower.h"
+#include "game/settings/ControlBindings.h"
 
 namespace beatpath {
 
@@ -139,10 +140,8 @@ void PlayerScript::Update() {
 
   using bp::Input;
   using bp::Key;
-  jumpInputPressed = jumpInputPressed || Input::GetMouseButtonDown(0) || Input::GetKeyDown(Key::Space) ||
-                     Input::GetKeyDown(Key::Up);
-  jumpInput = Input::GetMouseButton(0) || Input::GetKey(Key::Space) || Input::GetKey(Key::Up) ||
-              jumpInputPressed;
+  jumpInputPressed = jumpInputPressed || ControlBindings::JumpPressed();
+  jumpInput = ControlBindings::JumpHeld() || jumpInputPressed;
 
   if (PauseMenuManager::paused) {
     jumpInput = false;

@@ -11,15 +11,24 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/runtime/PathFollower.h"
+#include "game/settings/Settings.h"
 
 namespace beatpath {
 
 using bp::Vector3;
 
 void MusicScript::Update() {
-  if (activated || !(PathFollower::distanceTravelled > 0.0f)) return;
-  if (auto* source = GetComponent<bp::AudioSource>()) source->Play();
+  auto* source = GetComponent<bp::AudioSource>();
+  if (activated) {
+    if (source) clock.Follow(*source);
+    return;
+  }
+  if (!(PathFollower::distanceTravelled > 0.0f)) return;
   activated = true;
+  if (!source) return;
+  source->Play();
+  const Settings& settings = Settings::Current();
+  clock.Start(*source, settings.audioOffsetMs / 1000.0, settings.visualOffsetMs / 1000.0);
 }
 
 void EternalMusic::Awake() {

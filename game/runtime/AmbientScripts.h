@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/runtime/SongClock.h"
 
 namespace bp {
 class AudioSource;
@@ -15,12 +16,14 @@ class AudioSource;
 
 namespace beatpath {
 
-// Starts its object's audio source in the first frame after the avatar moved.
+// Starts its object's audio source in the first frame after the avatar moved,
+// and from then on keeps the level's clock on the song.
 class MusicScript : public bp::Behaviour {
   BP_COMPONENT(MusicScript)
 
  public:
   bool activated = false;
+  SongClock clock;
   void Update() override;
 };
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -23,7 +25,9 @@
 #include "game/scenes/OnlineScenes.h"
 #include "game/scenes/PathEditorScene.h"
 #include "game/scenes/SandboxScene.h"
+#include "game/scenes/SettingsScene.h"
 #include "game/scenes/ShowcaseScene.h"
+#include "game/settings/SettingsFile.h"
 
 namespace beatpath {
 
@@ -45,13 +49,26 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   if (trace) engine.AddSystem(FlightTraceSystem::ToFile(trace));
   engine.SetInputScript(script);
   if (!engine.LoadSceneNow(scene)) return 2;
+  // A person's run uses their settings; a scripted one the defaults, so it
+  // plays the same run it plays headless.
+  SettingsFile settingsFile;
+  const Settings loaded = script ? Settings{} : settingsFile.Load();
+  Settings::Current() = loaded;
+  bp::AudioListener::SetVolume(loaded.musicVolume);
   bp::WindowedRunOptions options;
   options.title = "Beatpath";
+  options.vsync = loaded.vsync;
+  options.fullScreen = loaded.fullScreen;
   options.seconds = seconds;
   if (!screenshot.empty()) options.screenshotPath = screenshot;
   // Scripted input counts frames at the script's rate, as it does headless.
   if (script) options.fixedFrameTime = 1.0f / static_cast<float>(script->framesPerSecond());
-  return bp::RunWindowed(engine, options);
+  const int result = bp::RunWindowed(engine, options);
+  Settings::Current().fullScreen = bp::Screen::fullScreen();  // F11 changes it too
+  std::string error;
+  if (!script && Settings::Current().Clamped() != loaded && !settingsFile.Save(Settings::Current(), &error))
+    bp::Log::Write("Cannot keep the settings: " + error);
+  return result;
 }
 
 void RegisterAllScenes() {
@@ -60,6 +77,7 @@ void RegisterAllScenes() {
   done = true;
   // First in the build order: the game starts in the main menu.
   RegisterMenuScene();
+  RegisterSettingsScene();
   // The ten built-in levels, in the order of the menu's play page.
   RegisterBuiltinLevelScenes();
   // The level maker's road: slots, settings, hub, play-test and the two editors.

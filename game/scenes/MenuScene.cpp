@@ -35,10 +35,6 @@ using bp::GameObject;
 using bp::RectLayout;
 using bp::Vector3;
 
-namespace {
-
-constexpr float kPage = 3000;  // the strip's page spacing (movementDistance)
-
 // ------------------------------------------------------------ the title view
 
 void BuildTitleView() {
@@ -103,6 +99,10 @@ void BuildTitleView() {
   camera->AddComponent<TitleCamera>()->rotateSpd = 5.0f;
 }
 
+namespace {
+
+constexpr float kPage = 3000;  // the strip's page spacing (movementDistance)
+
 // ------------------------------------------------------------ the pages
 
 RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
@@ -131,12 +131,13 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
   }, 56);
   SceneButton("Create Button", column, "Create", At(0, 70, 600, 110), menu, scene::kSaveSelect, 56);
   SceneButton("Online Button", column, "Online Levels", At(0, -55, 600, 110), menu, scene::kOnlineHub, 56);
-  ui::Button("About Button", column, "About", At(-155, -190, 290, 100), [menu] {
+  ui::Button("About Button", column, "About", At(-205, -190, 190, 100), [menu] {
     if (menu) menu->About();
-  });
-  ui::Button("Quit Button", column, "Quit", At(155, -190, 290, 100), [menu] {
+  }, 40);
+  SceneButton("Settings Button", column, "Settings", At(0, -190, 200, 100), menu, scene::kSettings, 40);
+  ui::Button("Quit Button", column, "Quit", At(205, -190, 190, 100), [menu] {
     if (menu) menu->Quit();
-  });
+  }, 40);
 }
 
 // What the level list shows beside a level's name: its difficulty and the

@@ -4,6 +4,10 @@
 
 namespace beatpath {
 
+// The turning title view behind the menu screens: sky, ground, a ring of
+// blocks and hazards, and the slowly turning camera.
+void BuildTitleView();
+
 // Registers the scene "Menu"; register it first, so the game starts there.
 void RegisterMenuScene();
 

@@ -204,7 +204,7 @@ TEST(MainMenu, QuitEndsTheProgram) {
 
 TEST(SceneTable, HoldsEverySceneOnce) {
   const auto& entries = SceneTable::Entries();
-  EXPECT_EQ(entries.size(), 22u);  // the path editor among them
+  EXPECT_EQ(entries.size(), 23u);  // the path editor and "Settings" among them
   for (size_t i = 0; i < entries.size(); ++i)
     for (size_t j = i + 1; j < entries.size(); ++j) EXPECT_STRNE(entries[i].name, entries[j].name);
   for (const char* level : SceneTable::kBuiltinLevels) {
