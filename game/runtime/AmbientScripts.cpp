@@ -2,6 +2,7 @@
 #include "game/runtime/SceneLookup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -101,21 +102,35 @@ void VolumeGetter::Awake() {
 
 float SongLoudness::Of(const bp::AudioSource* source, size_t samples) {
   // The loudness is a function of the clip, the play position and the
-  // window: any number of pulsers in a frame share one reading.
-  static std::shared_ptr<bp::AudioClip> clip;
-  static int64_t position = -1;
-  static std::vector<float> buffer;
-  static float loudness = 0.0f;
+  // window: any number of pulsers in a frame share one reading. Pulsers and
+  // volume readers use different windows, so each window keeps its own
+  // reading rather than the two displacing each other every call.
+  struct Reading {
+    std::shared_ptr<bp::AudioClip> clip;
+    int64_t position = -1;
+    std::vector<float> buffer;
+    float loudness = 0.0f;
+  };
+  static std::array<Reading, 4> readings;
+  static size_t nextSlot = 0;
   if (!source || !source->clip() || samples == 0) return 0.0f;
   const std::shared_ptr<bp::AudioClip>& current = source->clip();
   const int64_t at = source->timeSamples();
-  if (current != clip || at != position || samples != buffer.size()) {
-    buffer.assign(samples, 0.0f);
-    loudness = MeanAbsoluteSample(source, buffer);
-    clip = current;
-    position = at;
+  Reading* reading = nullptr;
+  for (Reading& r : readings)
+    if (r.buffer.size() == samples) reading = &r;
+  if (!reading) {
+    reading = &readings[nextSlot];
+    nextSlot = (nextSlot + 1) % readings.size();
+    reading->buffer.assign(samples, 0.0f);
+    reading->clip.reset();
   }
-  return loudness;
+  if (current != reading->clip || at != reading->position) {
+    reading->loudness = MeanAbsoluteSample(source, reading->buffer);
+    reading->clip = current;
+    reading->position = at;
+  }
+  return reading->loudness;
 }
 
 float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buffer) {
