@@ -249,10 +249,29 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
   Collider* bestCollider = nullptr;
   Vector3 bestNormal;
   ++stamp_;
+  // A finite ray lies inside the box around its two ends: colliders whose
+  // bounds are clear of that box (with a margin for rounding) cannot be hit,
+  // which spares the exact test for most long colliders far along the level.
+  const bool bounded = std::isfinite(maxDistance);
+  Aabb reach{};
+  if (bounded) {
+    const Vector3 end = origin + dir * maxDistance;
+    reach = {Vector3::Min(origin, end), Vector3::Max(origin, end)};
+    const float extent = std::max({std::fabs(reach.min.x), std::fabs(reach.min.y), std::fabs(reach.min.z),
+                                   std::fabs(reach.max.x), std::fabs(reach.max.y), std::fabs(reach.max.z)});
+    reach = reach.Expanded(0.01f + extent * 1e-5f);
+  }
   auto test = [&](Collider* c) {
     if (c->queryStamp_ == stamp_) return;
     c->queryStamp_ = stamp_;
     if ((c->isTrigger && !includeTriggers) || !(mask & LayerMask(c->layer()))) return;
+    if (bounded) {
+      // Written so that bounds holding NaN are never skipped.
+      const Aabb& b = c->cachedBounds_;
+      if (b.max.x < reach.min.x || b.min.x > reach.max.x || b.max.y < reach.min.y || b.min.y > reach.max.y ||
+          b.max.z < reach.min.z || b.min.z > reach.max.z)
+        return;
+    }
     float distance;
     Vector3 normal;
     if (RayCast(c->cachedShape_, origin, dir, best, distance, normal) && (!bestCollider || distance < best)) {
