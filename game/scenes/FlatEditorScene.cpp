@@ -27,6 +27,7 @@
 #include "game/editor/FlatPalette.h"
 #include "game/editor/LevelEditorObject.h"
 #include "game/levels/LevelEditor.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/scenes/EditorBackdrop.h"
@@ -269,6 +270,8 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 // ------------------------------------------------------------ the scene builder
 
 void BuildFlatEditor() {
+  // Each play of the level from here counts its attempts from one again.
+  LevelProgressHud::EndSession();
   bp::World& world = bp::World::Current();
   // The workspace's scene object with the editor's lists; the grid is seen
   // flat against the layer's colour, so no sky, stars or fog.

@@ -10,6 +10,7 @@
 #include "game/editor/HubManager.h"
 #include "game/levels/LevelEditor.h"
 #include "game/common/GameWords.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
@@ -31,6 +32,8 @@ constexpr const char* kHelp =
     "Save writes the level into its save slot.";
 
 void BuildHub() {
+  // Each play of the level from here counts its attempts from one again.
+  LevelProgressHud::EndSession();
   bp::World& world = bp::World::Current();
   BuildEditorBackdrop();
   auto* hub = world.CreateGameObject("Hub Manager")->AddComponent<HubManager>();

@@ -15,6 +15,7 @@
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/PlayerMadeLevelScene.h"
 #include "game/common/SceneTable.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/menus/UiKit.h"
 #include "game/online/OnlineLevelsHub.h"
 #include "game/online/Submission.h"
@@ -121,6 +122,8 @@ GameObject* BuildEntryTemplate() {
 }
 
 void BuildOnlineHub() {
+  // Each play of the level from here counts its attempts from one again.
+  LevelProgressHud::EndSession();
   LevelEditorObject* editor = BuildBackdrop();
   bp::World& world = bp::World::Current();
   GameObject* screen = world.CreateGameObject("Online Levels Hub");
@@ -204,7 +207,8 @@ void RegisterOnlineScenes() {
                                 .practiceFadeTarget = scene::kOnlineHub,
                                 .returnScene = scene::kOnlineHub,
                                 .usePlaytestStart = false,
-                                .quitLabel = "Back"});
+                                .quitLabel = "Back",
+                                .progressPrefix = "Online level "});
 }
 
 }  // namespace beatpath

@@ -1,4 +1,4 @@
-// Sections: the path · the scene builder · registering.
+// Sections: the path · the run's progress · the scene builder · registering.
 
 #include "game/scenes/PlayerMadeLevelScene.h"
 
@@ -52,6 +52,24 @@ float FloorLength(const Grid& levelData) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the run's progress
+
+float PlayerMadeLevelLength(const Grid& levelData) {
+  if (levelData.columns < kLevelGridColumns || levelData.rows <= 0) return 0.0f;
+  int finish = -1, farthest = 0;
+  for (int r = 0; r < levelData.rows; ++r) {
+    const int x = std::max(0, levelData.at(r, 1));
+    farthest = std::max(farthest, x);
+    if (levelData.at(r, 0) == +EditorItem::Finish && (finish < 0 || x < finish)) finish = x;
+  }
+  return static_cast<float>(finish >= 0 ? finish : farthest);
+}
+
+std::string PlayerMadeProgressKey(const std::string& prefix) {
+  const std::string id = LevelEditor::currentID >= 0 ? "#" + std::to_string(LevelEditor::currentID) + " " : "";
+  return prefix + id + LevelEditor::levelName;
+}
 
 // ------------------------------------------------------------ the scene builder
 
@@ -117,6 +135,10 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   std::string back = scene.returnScene.empty() ? LevelEditor::playtestStart.returnScene : scene.returnScene;
   if (back.empty()) back = scene::kHub;
   LevelHudOptions hudOptions;
+  hudOptions.levelLength = PlayerMadeLevelLength(LevelEditor::levelData);
+  hudOptions.progressKey = PlayerMadeProgressKey(scene.progressPrefix);
+  hudOptions.songTitle = LevelEditor::PickByIndex(content.songNames, LevelEditor::songId);
+  hudOptions.songArtist = LevelEditor::PickByIndex(content.songAuthors, LevelEditor::songId);
   // Back to the hub says so; back to another screen (the flat editor's play-from-here) says "Back".
   hudOptions.quitToHubLabel = back == scene::kHub ? scene.quitLabel : "Back";
   LevelHud hud = BuildLevelHud(rig, hudOptions);

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "game/levels/Level.h"
+
 namespace beatpath {
 
 struct PlayerMadeLevelScene {
@@ -22,7 +24,17 @@ struct PlayerMadeLevelScene {
   std::string returnScene;         // the pause menu's way out; empty: LevelEditor::playtestStart's
   bool usePlaytestStart = false;   // start where LevelEditor::playtestStart says
   const char* quitLabel = "Hub";   // the pause menu's way-out button when it leads to the hub ("Back" elsewhere)
+  // Its runs are kept in the progress store under this prefix and the
+  // level's name, apart from the built-in levels' (see PlayerMadeProgressKey).
+  std::string progressPrefix = "Playtest: ";
 };
+
+// How far along the path a player-made level is won: the nearest finish,
+// or, with none, the farthest object; 0 for a level with no objects.
+float PlayerMadeLevelLength(const Grid& levelData);
+// The progress store's name for the workspace's level: the prefix, the
+// server id of a downloaded level ("#12 "), and the level's name.
+std::string PlayerMadeProgressKey(const std::string& prefix);
 
 // The play-test's scene: back to the hub (or where playtestStart says) and
 // on to publishing after a win outside practice mode.

@@ -19,6 +19,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a normal client's request may take while the server holds the
+// attackers. Sanitizer builds run the server's own work a few times slower
+// (and its disk writes beside a whole sanitized suite), so they get more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kAnswerBudget = 3s;
+#else
+constexpr auto kAnswerBudget = 1s;
+#endif
+
 // `count` connections spread over loopback addresses 127.0.<block>.1, .2, ...,
 // `perAddress` from each (within the server's per-address cap).
 std::vector<RawConnection> OpenMany(int port, int count, int block, int perAddress) {
@@ -79,7 +88,7 @@ TEST_F(ServerUnderAttack, TwoHundredSlowAndTwoThousandIdleConnectionsLeaveNormal
     auto start = std::chrono::steady_clock::now();
     ClientAnswer answer = request();
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, 1s) << what;
+    EXPECT_LT(took, kAnswerBudget) << what;
     return answer;
   };
   auto deadline = std::chrono::steady_clock::now() + 4s;
