@@ -103,7 +103,7 @@ class PlayerWorld {
   PlayerScript* player = nullptr;
 };
 
-// The spec-free reference: the heights a jump of speed v0 reaches step after
+// An independent reference: the heights a jump of speed v0 reaches step after
 // step under gravity g (the same order as the controller: move, then accelerate).
 struct JumpProfile {
   float peak = 0;
