@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
 #include "game/online/OnlineAnswers.h"
@@ -80,21 +81,8 @@ int Download(const std::string& idText, const std::string& outputPath) {
     return std::cout ? 0 : Fail("cannot write to standard output");
   }
   // Written beside the target and moved over it, so a failure leaves any old file whole.
-  const std::string partial = outputPath + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << answer.body;
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(partial, ec);
-      return Fail(outputPath + ": cannot write the file");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, outputPath, ec);
-  if (ec) {
-    std::filesystem::remove(partial, ec);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(answer.body.data());
+  if (!bp::WriteFileAtomically(outputPath, {bytes, answer.body.size()}, nullptr)) {
     return Fail(outputPath + ": cannot write the file");
   }
   return 0;

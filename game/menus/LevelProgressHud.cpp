@@ -73,7 +73,11 @@ void LevelProgressHud::Update() {
   // The finish gate is touched just before its distance: a win reads 100 %.
   const float percent = ended_ && player && player->won ? 100.0f : PercentAt(PathFollower::distanceTravelled, levelLength);
   if (barFill) barFill->fillAmount = percent / 100.0f;
-  if (percentText) percentText->text = WholePercent(percent);
+  const int whole = static_cast<int>(std::floor(percent));
+  if (percentText && whole != shownPercent_) {
+    percentText->text = WholePercent(percent);
+    shownPercent_ = whole;
+  }
 
   if (showIntro_ && intro) {
     introAge_ += bp::Time::deltaTime();

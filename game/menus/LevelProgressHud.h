@@ -69,6 +69,7 @@ class LevelProgressHud : public bp::Behaviour {
   float runSeconds_ = 0;
   float introAge_ = 0;
   bool ended_ = false;
+  int shownPercent_ = -1;  // the whole percent in the label, so it is rebuilt only when it moves
   bool showIntro_ = false;
 };
 

@@ -159,15 +159,9 @@ class GameFlow {
     EXPECT_TRUE(store.Load());
     return store.Find(kLevel);
   }
-  void PressBackspace() {
-    bp::Input::QueueEvent(bp::InputScript::KeyDown(bp::Key::Backspace));
-    Frames(1);
-    bp::Input::QueueEvent(bp::InputScript::KeyUp(bp::Key::Backspace));
-    Frames(1);
-  }
   // Dies by Backspace and waits for the reload.
   void DieAndRetry() {
-    PressBackspace();
+    Key(bp::Key::Backspace);
     Frames(62);
   }
 
@@ -336,7 +330,7 @@ TEST(GameFlow, AttemptsAndBestsAcrossDeathsPracticeAndAWin) {
   g.Tap();
   while (PathFollower::distanceTravelled < 30.0f) g.Frames(1);
   const float firstDeath = PathFollower::distanceTravelled;
-  g.PressBackspace();
+  g.Key(bp::Key::Backspace);
   const float firstPercent = firstDeath / kFinishDistance * 100.0f;
   EXPECT_NEAR(g.Stored().bestPercent, firstPercent, 1.5f);
   EXPECT_EQ(GameFlow::TextOf("Best"), "New best " + std::to_string(static_cast<int>(std::floor(g.Stored().bestPercent))) + "%");
