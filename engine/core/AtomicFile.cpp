@@ -66,4 +66,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   return true;
 }
 
+std::filesystem::path FreeAsideName(const std::filesystem::path& path, const std::string& suffix) {
+  std::error_code ec;
+  std::filesystem::path aside = path.string() + suffix;
+  for (int n = 2; std::filesystem::exists(aside, ec) || std::filesystem::is_symlink(aside, ec); ++n)
+    aside = path.string() + suffix + "-" + std::to_string(n);
+  return aside;
+}
+
 }  // namespace bp

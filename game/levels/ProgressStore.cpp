@@ -51,14 +51,6 @@ LevelProgress ReadLevel(const nlohmann::json& entry) {
   return p;
 }
 
-// The first of name.unreadable, name.unreadable-2, ... that does not exist.
-std::filesystem::path AsideName(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path aside = path.string() + ".unreadable";
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-    aside = path.string() + ".unreadable-" + std::to_string(n);
-  return aside;
-}
 
 }  // namespace
 
@@ -94,7 +86,7 @@ bool ProgressStore::Load() {
   } catch (const std::exception& e) {
     reason = e.what();
   }
-  const std::filesystem::path aside = AsideName(path_);
+  const std::filesystem::path aside = bp::FreeAsideName(path_, ".unreadable");
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     bp::Log::Write("Progress file " + path_.string() + " is unreadable (" + reason + ") and cannot be moved aside: " +

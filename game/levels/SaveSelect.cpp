@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/App.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Scene.h"
 #include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
@@ -90,13 +91,14 @@ std::optional<std::string> SaveSelect::FileButton(const std::string& number) {
     }
     // Keep the unreadable file out of the way rather than write over it.
     const std::string path = GetPath(number);
+    const std::string aside = bp::FreeAsideName(path, ".unreadable").string();
     std::error_code ec;
-    std::filesystem::rename(path, path + ".unreadable", ec);
+    std::filesystem::rename(path, aside, ec);
     if (ec) {
       bp::Log::Write("Cannot move aside " + path + ": " + ec.message());
       return std::nullopt;
     }
-    bp::Log::Write("Moved the unreadable " + path + " to " + path + ".unreadable");
+    bp::Log::Write("Moved the unreadable " + path + " to " + aside);
   }
   if (!LevelEditor::SaveLevel()) return std::nullopt;
   bp::SceneManager::LoadScene(scene::kLevelSettings);

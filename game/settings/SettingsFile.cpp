@@ -84,7 +84,7 @@ fs::path SettingsFile::DefaultPath() {
 SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {}
 
 void SettingsFile::MoveAside(const std::string& reason) {
-  const fs::path aside = path_.string() + ".bad";
+  const fs::path aside = bp::FreeAsideName(path_, ".bad");
   std::error_code ec;
   fs::rename(path_, aside, ec);
   if (ec)

@@ -1,7 +1,7 @@
 // The settings file, settings.json in the player's config folder. A missing
 // file gives the defaults; a file that cannot be read or parsed gives the
-// defaults, one log line, and is moved aside as settings.json.bad so the next
-// save never writes over it. Keys this version does not know are kept and
+// defaults, one log line, and is moved aside as settings.json.bad (or .bad-2, ...)
+// so neither the next save nor a later bad file writes over it. Keys this version does not know are kept and
 // written back, so an older and a newer game can share the file.
 #pragma once
 

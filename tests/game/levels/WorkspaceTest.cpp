@@ -320,5 +320,15 @@ TEST_F(LevelWorkspace, PressingAnUnreadableSlotKeepsTheFileAndStartsANewLevel) {
   EXPECT_TRUE(Logged("save1.dat.unreadable"));
 }
 
+TEST_F(LevelWorkspace, ASecondUnreadableFileInTheSlotIsKeptBesideTheFirst) {
+  testing::WriteBytes(folder_ / "save1.dat", {0, 9, 9});
+  SaveSelect screen;
+  EXPECT_EQ(screen.FileButton("1"), "Level Settings");
+  testing::WriteBytes(folder_ / "save1.dat", {0, 8, 8});
+  EXPECT_EQ(screen.FileButton("1"), "Level Settings");
+  EXPECT_EQ(testing::ReadBytes(folder_ / "save1.dat.unreadable"), (std::vector<uint8_t>{0, 9, 9}));
+  EXPECT_EQ(testing::ReadBytes(folder_ / "save1.dat.unreadable-2"), (std::vector<uint8_t>{0, 8, 8}));
+}
+
 }  // namespace
 }  // namespace beatpath

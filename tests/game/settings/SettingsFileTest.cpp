@@ -110,6 +110,15 @@ TEST_F(SettingsFileTest, UnreadableFilesGiveTheDefaultsOneLineAndAreKeptAside) {
   }
 }
 
+TEST_F(SettingsFileTest, ASecondBadFileIsKeptBesideTheFirst) {
+  Write("first damage");
+  EXPECT_EQ(SettingsFile(File()).Load(), Settings{});
+  Write("second damage");
+  EXPECT_EQ(SettingsFile(File()).Load(), Settings{});
+  EXPECT_EQ(Read(File().string() + ".bad"), "first damage");
+  EXPECT_EQ(Read(File().string() + ".bad-2"), "second damage");
+}
+
 TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
   fs::create_directories(File());
   EXPECT_EQ(SettingsFile(File()).Load(), Settings{});
