@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "game/common/SceneTable.h"
 #include "game/levels/LevelFile.h"
+#include "game/player/RecordedRun.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/FlightTrace.h"
 
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  beatpath::player::SetPlayingRecording(!o.replayFile.empty());
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
   const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())

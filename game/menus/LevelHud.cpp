@@ -24,13 +24,16 @@
 #include "game/editor/PathViewer.h"
 #include "game/menus/FadeIn.h"
 #include "game/menus/LevelProgressHud.h"
+#include "game/menus/StartPrompt.h"
 #include "game/menus/UiKit.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PauseButtonScript.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/PracticeButtons.h"
+#include "game/player/RecordedRun.h"
 #include "game/runtime/AmbientScripts.h"
+#include "game/runtime/PathFollower.h"
 
 namespace beatpath {
 
@@ -239,8 +242,9 @@ LevelProgressHud* BuildProgressHud(GameObject* group, GameObject* canvas, const 
   complete->SetActive(false);
   hud->completePanel = complete;
 
-  // The first attempt of a visit opens from black; a retry after a death
-  // does not, as the screen never goes black on a death.
+  // The first attempt of a visit opens from black and waits for the
+  // player's first press; a retry after a death does neither, as the screen
+  // never goes black on a death and the player is ready by then.
   if (LevelProgressHud::SessionAttempt() == 0 || LevelProgressHud::SessionLevel() != options.progressKey) {
     GameObject* fade = ui::Node("Fade In", canvas, RectLayout{});
     fade->GetComponent<bp::RectTransform>()->Stretch();
@@ -248,6 +252,14 @@ LevelProgressHud* BuildProgressHud(GameObject* group, GameObject* canvas, const 
     black->color = bp::Color{0, 0, 0, 1};
     black->raycastTarget = false;
     fade->AddComponent<FadeIn>();
+    if (rig.follower && !player::PlayingRecording()) {
+      rig.follower->waitForClick = true;
+      // Below the middle, clear of the avatar in the left third and of the credit above.
+      GameObject* prompt = ui::Panel("Start Prompt", canvas, Centered(0, -230, 640, 120));
+      prompt->GetComponent<bp::Image>()->raycastTarget = false;
+      ui::Label("Text", prompt, StartPrompt::kText, 60, true);
+      prompt->AddComponent<StartPrompt>()->follower = rig.follower;
+    }
   }
   return hud;
 }

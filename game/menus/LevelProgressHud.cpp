@@ -79,7 +79,10 @@ void LevelProgressHud::Update() {
     shownPercent_ = whole;
   }
 
-  if (showIntro_ && intro) {
+  // The credit stays up while the level waits for the first press and goes
+  // a few seconds into the run.
+  const bool running = player && player->pathFollower && player->pathFollower->ready;
+  if (showIntro_ && intro && running) {
     introAge_ += bp::Time::deltaTime();
     const float left = kIntroSeconds - introAge_;
     if (left <= 0) {

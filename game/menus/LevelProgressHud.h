@@ -1,6 +1,7 @@
 // What a run gives back to the player: a progress bar with the percentage
 // along the top, the attempt counter and the best run, the song's title and
-// artist for a few seconds at the start, and a "Level complete" panel with
+// artist at the start (through the wait for the first press and a few
+// seconds into the run), and a "Level complete" panel with
 // the attempts and the time on a win. Each attempt, best and win is kept in
 // the progress store.
 #pragma once
@@ -24,7 +25,7 @@ class LevelProgressHud : public bp::Behaviour {
   BP_COMPONENT(LevelProgressHud)
 
  public:
-  static constexpr float kIntroSeconds = 3.5f;  // the song's title shows this long
+  static constexpr float kIntroSeconds = 3.5f;  // the song's title shows this long into the run
   static constexpr float kIntroFade = 0.8f;     // then fades out over this
 
   std::string progressKey;  // the level's name in the progress store

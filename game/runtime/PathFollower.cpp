@@ -5,6 +5,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/UISystem.h"
+#include "game/settings/ControlBindings.h"
 
 namespace beatpath {
 
@@ -54,8 +56,14 @@ void PathFollower::OnPathChanged() {
   distanceTravelled = splinePath->path().GetClosestDistanceAlongPath(transform()->position());
 }
 
+bool PathFollower::StartPressReleased() {
+  if (!(bp::Time::timeScale() > 0.0f)) return false;
+  if (bp::Input::GetMouseButtonUp(0) && !bp::UISystem::IsPointerOverUI()) return true;
+  return ControlBindings::JumpKeyReleased();
+}
+
 void PathFollower::Update() {
-  if (!waitForClick || bp::Input::GetMouseButtonUp(0)) ready = true;
+  if (!waitForClick || StartPressReleased()) ready = true;
 }
 
 void PathFollower::FixedUpdate() {

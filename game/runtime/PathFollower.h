@@ -47,6 +47,12 @@ class PathFollower : public bp::Behaviour {
   bool ready = false;     // the follower may move; never goes back to false
   bool waitForClick = false;
 
+  // The player let go of the press that starts a waiting run this frame: the
+  // pointer (a click or a touch) anywhere but on the interface, so a click
+  // on the pause button or the pause menu starts nothing, or a jump key.
+  // Nothing starts while the game stands still (paused).
+  static bool StartPressReleased();
+
   // Places the follower at `dist` at once, leaving `distanceTravelled` alone.
   void UpdatePositionInstant(float dist);
 
@@ -54,8 +60,8 @@ class PathFollower : public bp::Behaviour {
   void Awake() override;
   // Joins the notification if `splinePath` was set after waking.
   void Start() override;
-  // Every frame: becomes ready without `waitForClick`, or on the primary
-  // pointer's release.
+  // Every frame: becomes ready without `waitForClick`, or when the press
+  // that starts the run is let go (see StartPressReleased).
   void Update() override;
   // Every fixed step while ready: starts the camera flight on the first one,
   // advances `distanceTravelled` by speed × step and places the follower.

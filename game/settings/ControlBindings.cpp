@@ -22,6 +22,8 @@ bool ControlBindings::JumpHeld() {
   return bp::Input::GetMouseButton(0) || AnyKey(Settings::Current().jumpKeys, bp::Input::GetKey);
 }
 
+bool ControlBindings::JumpKeyReleased() { return AnyKey(Settings::Current().jumpKeys, bp::Input::GetKeyUp); }
+
 bool ControlBindings::PausePressed() { return AnyKey(Settings::Current().pauseKeys, bp::Input::GetKeyDown); }
 
 }  // namespace beatpath

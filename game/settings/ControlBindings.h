@@ -11,6 +11,8 @@ class ControlBindings {
   // always jumps too: it is the touch and click control of every level).
   static bool JumpPressed();
   static bool JumpHeld();
+  // A jump key (not the pointer) came up this frame.
+  static bool JumpKeyReleased();
   // A pause control went down this frame.
   static bool PausePressed();
 };

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "game/player/RecordedRun.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/PathFollower.h"
 #include "game/scenes/AllScenes.h"
@@ -231,6 +232,8 @@ SearchResult FindWinningReplay(const std::string& sceneName, const SearchOptions
     game.script.SetFramesPerSecond(options.fps);
     game.frameDt = 1.0f / static_cast<float>(options.fps);
     game.engine->SetInputScript(&game.script);
+    // The run it records starts with the replay's first frame, as replays play.
+    beatpath::player::SetPlayingRecording(true);
     if (!game.engine->LoadSceneNow(sceneName)) _exit(kFailed);
     gGame = &game;
     Search(0, options);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/player/RecordedRun.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/PathFollower.h"
 #include "game/scenes/AllScenes.h"
@@ -38,6 +39,7 @@ int WatchReplay(const std::string& sceneName, const std::string& replayPath, con
   engine.AddSystem(std::make_unique<bp::RenderSystem>(*window));
   engine.SetInputScript(&*script);
   beatpath::player::ResetRun();
+  beatpath::player::SetPlayingRecording(true);  // a replay runs from its first frame
   if (!engine.LoadSceneNow(sceneName)) return 1;
   const float dt = 1.0f / static_cast<float>(script->framesPerSecond());
   size_t nextShot = 0;

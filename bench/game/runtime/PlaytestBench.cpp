@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/player/RecordedRun.h"
 #include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
 #include "game/player/PlayerScriptEditor.h"
@@ -68,6 +69,8 @@ void BM_PlaytestHeadless(benchmark::State& state) {
   beatpath::RegisterAllScenes();
   PrepareLargeLevel();
   const int steps = static_cast<int>(state.range(0));
+  // The run starts with the first step, as a replay's does.
+  beatpath::player::PlayingRecordingScope recording;
   double simulated = 0;
   for (auto _ : state) {
     state.PauseTiming();

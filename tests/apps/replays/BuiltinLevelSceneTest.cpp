@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/player/RecordedRun.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/ColorChanger.h"
@@ -26,6 +27,7 @@ namespace beatpath {
 namespace {
 
 struct LevelWorld {
+  player::PlayingRecordingScope recording;  // the replay starts the run with its first frame
   bp::Engine engine{bp::EngineConfig{.headless = true}};
   explicit LevelWorld(const std::string& scene) {
     RegisterBuiltinLevelScenes();

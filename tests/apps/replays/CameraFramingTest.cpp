@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "game/player/RecordedRun.h"
 #include "game/common/GameWords.h"
 #include "game/menus/LevelProgressHud.h"
 #include "game/player/RunResult.h"
@@ -37,6 +38,7 @@ std::vector<FlightSample> TraceReplay(const std::string& scene) {
   engine.AddSystem(std::make_unique<FlightTraceSystem>([&](const FlightSample& s) { samples.push_back(s); }));
   player::ResetRun();
   LevelProgressHud::EndSession();
+  player::PlayingRecordingScope recording;
   EXPECT_TRUE(engine.LoadSceneNow(scene));
   engine.SetInputScript(&*script);
   const int fps = script->framesPerSecond();

@@ -18,6 +18,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/player/RecordedRun.h"
 #include "game/menus/LevelProgressHud.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
@@ -97,6 +98,7 @@ ReplayRun PlayReplay(const std::string& scene) {
   AddGameSystems(engine, true);
   player::ResetRun();
   LevelProgressHud::EndSession();  // each run is a first visit to the level
+  player::PlayingRecordingScope recording;
   EXPECT_TRUE(engine.LoadSceneNow(scene));
   engine.SetInputScript(&*script);
   const int fps = script->framesPerSecond();

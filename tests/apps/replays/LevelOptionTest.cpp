@@ -84,15 +84,18 @@ TEST_F(LevelOption, UnreadableFilesStopTheGameWithOneLineNamingThem) {
 
 TEST_F(LevelOption, ALevelJsonAndItsSaveFilePlayTheSame) {
   const std::string json = std::string(BEATPATH_LEVELS_DIR) + "/first-steps.json";
-  const GameRun fromJson = Game("--level '" + json + "' --scene Playtester --seconds 4");
+  // A tap starts the run; left alone after it, the cube dies at the first spike.
+  const std::string tap = Write("tap.input", "fps 60\nframe 1 down Space\nframe 2 up Space\n").string();
+  const std::string play = " --scene Playtester --input '" + tap + "' --seconds 4";
+  const GameRun fromJson = Game("--level '" + json + "'" + play);
   ASSERT_EQ(fromJson.status, 0) << fromJson.output;
   EXPECT_NE(fromJson.output.find("result: dead distance=29"), std::string::npos) << fromJson.output
-      << "without input the cube dies at the first spike";
+      << "after the tap the cube dies at the first spike";
   // The same level through a save file.
   const fs::path save = folder / "save1.dat";
   const std::string tool = fs::path(BEATPATH_GAME).parent_path().parent_path().string() +
                            "/beatpath-level/beatpath-level";
   ASSERT_EQ(std::system(("'" + tool + "' from-json '" + json + "' '" + save.string() + "'").c_str()), 0);
-  const GameRun fromSave = Game("--level '" + save.string() + "' --scene Playtester --seconds 4");
+  const GameRun fromSave = Game("--level '" + save.string() + "'" + play);
   EXPECT_EQ(fromSave.output, fromJson.output);
 }

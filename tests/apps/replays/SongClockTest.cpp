@@ -15,6 +15,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/player/RecordedRun.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/AmbientScripts.h"
 #include "game/runtime/PathFollower.h"
@@ -76,6 +77,7 @@ StalledRun PlayWithStalls(const std::map<int, float>& stalls, int audioOffsetMs 
   RegisterBuiltinLevelScenes();
   AddGameSystems(engine, true);
   player::ResetRun();
+  player::PlayingRecordingScope recording;
   EXPECT_TRUE(engine.LoadSceneNow("Delightful Dance"));
   std::string error;
   auto script = bp::InputScript::Parse(ByTime(std::string(BEATPATH_REPLAYS_DIR) + "/Delightful Dance.replay", std::min(lead, 0.0)), &error);

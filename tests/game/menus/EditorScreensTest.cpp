@@ -335,6 +335,7 @@ TEST_F(EditorScreens, APlayTestFromTheFlatEditorStartsThereAndQuitsBackToIt) {
   EXPECT_NEAR(bp::World::Current().FindObjectOfType<CameraPlayback>()->currentTime,
               playtester->SecondsToReach(LevelEditor::levelData, 200.0f), 0.05f)
       << "the camera flight joins where the song does";
+  d.Key(bp::Key::Space);  // the run starts there when the maker is ready
   d.Frames(10);
   auto* avatar = bp::World::Current().FindObjectOfType<PlayerScriptEditor>();
   EXPECT_EQ(avatar->GetCubeShape(), 1);

@@ -79,6 +79,7 @@ TEST(HostileLevels, EveryBadRowIsSkippedWithOneLineAndTheRestPlays) {
     d.log.clear();
     player::ResetRun();
     ASSERT_TRUE(d.engine.LoadSceneNow(scene::kPlaytester));
+    d.Key(bp::Key::Space);  // the player starts the run
     d.Frames(500);  // ten seconds: past every row within the editor's reach of the start
     auto* avatar = bp::World::Current().FindObjectOfType<PlayerScriptEditor>();
     ASSERT_NE(avatar, nullptr);

@@ -93,6 +93,7 @@ TEST(PlayerMadeProgress, APlayTestCountsAttemptsShowsTheBarAndTheSongAndComplete
   EXPECT_EQ(TextOf("Song Title"), content.songNames[2]);
   EXPECT_EQ(TextOf("Song Artist"), content.songAuthors[2]);
   EXPECT_NE(ScreenDriver::FindActive("Progress Bar"), nullptr);
+  d.Key(bp::Key::Space);  // the first press starts the run
 
   // A death half way: the bar read the distance, and the best is kept under the play-test's key.
   while (PathFollower::distanceTravelled < 30.0f) d.Frames(1);

@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "game/player/RecordedRun.h"
 #include "game/content/Catalogue.h"
 #include "game/content/songs/BuiltinSongs.h"
 #include "game/player/RunResult.h"
@@ -52,6 +53,7 @@ int BusiestFrame(const bp::InputScript& replay) {
   AddGameSystems(engine, true);
   engine.SetInputScript(&script);
   player::ResetRun();
+  player::PlayingRecordingScope recording;
   engine.LoadSceneNow(kLongest);
   size_t most = 0;
   const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
@@ -86,6 +88,7 @@ void FrameAtTheBusiestMoment(benchmark::State& state) {
     AddGameSystems(engine, true);
     engine.SetInputScript(&script);
     player::ResetRun();
+    player::PlayingRecordingScope recording;
     engine.LoadSceneNow(kLongest);
     const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
     for (int frame = 1; frame < busiest - kTimedFrames / 2; ++frame) engine.RunFrame(dt);

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "game/player/RecordedRun.h"
 #include "game/common/GameWords.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
@@ -47,6 +48,7 @@ bool Replay(const std::string& scene, bp::InputScript script, bool withUi = true
   else engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
   engine.SetInputScript(&script);
   player::ResetRun();
+  player::PlayingRecordingScope recording;
   if (!engine.LoadSceneNow(scene)) return false;
   const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
   for (int frame = 0; frame < 60 * 300 && !RunIsOver(); ++frame) engine.RunFrame(dt);
