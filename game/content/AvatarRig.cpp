@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/content/ContentLayers.h"
+#include "game/content/OutlineHull.h"
 #include "game/content/Palette.h"
 #include "game/player/ContactRelay.h"
 #include "game/player/PlayerScript.h"
@@ -39,7 +40,8 @@ GameObject* Shape(GameObject* parent, const char* name, std::shared_ptr<Mesh> me
   body->transform()->SetLocalScale(scale);
   body->transform()->SetLocalEulerAngles(euler);
   auto mat = Palette::Lit(name, color, 0.35f);
-  body->AddComponent<bp::MeshRenderer>(std::move(mesh), mat);
+  body->AddComponent<bp::MeshRenderer>(mesh, mat);
+  OutlineHull::Add(body, mesh, Palette::kOutlineThickness);
   shape->SetActive(false);
   return shape;
 }
@@ -146,10 +148,12 @@ AvatarRig BuildAvatarRig(const AvatarRigOptions& options) {
   GameObject* wave = Shape(gfx, "Wave", Mesh::Chevron(), hue[kWave], {0.6f, 0.6f, 0.6f}, {0, 180, 0});
   player->shapes[kWave] = wave;
   player->shapes[kHedron] = Shape(gfx, "Hedron", Mesh::Icosahedron(), hue[kHedron], {0.95f, 0.95f, 0.95f});
-  GameObject* ufo = Shape(gfx, "UFO", Mesh::Disc(), hue[kUfo], {1.1f, 1.0f, 1.1f});
-  GameObject* dome = Child(ufo, "Dome", {0, 0.02f, 0});
+  // A flat solid disc (seen from above and below alike) under a glass dome.
+  GameObject* ufo = Shape(gfx, "UFO", Mesh::Cylinder(), hue[kUfo], {1.1f, 0.2f, 1.1f});
+  GameObject* dome = Child(ufo, "Dome", {0, 0.08f, 0});
   dome->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
   dome->AddComponent<bp::MeshRenderer>(Mesh::Dome(), Palette::Glow("UFO Dome", Color{0.7f, 0.95f, 1.0f, 1}));
+  OutlineHull::Add(dome, Mesh::Dome(), Palette::kOutlineThickness);
   player->shapes[kUfo] = ufo;
   const int start = options.startShape >= 0 && options.startShape < 5 ? options.startShape : 0;
   player->shapes[static_cast<size_t>(start)]->SetActive(true);

@@ -29,9 +29,14 @@ inline constexpr bp::Color kGravityFlip{0.20f, 0.45f, 1.00f, 1};
 inline constexpr bp::Color kGravityNormal{1.00f, 0.90f, 0.20f, 1};
 inline constexpr bp::Color kSpeed{0.95f, 0.95f, 1.00f, 1};
 inline constexpr bp::Color kFinish{1.00f, 1.00f, 0.85f, 1};
-// One hue per avatar shape: cube, rocket, wave, hedron, UFO.
+// One hue per avatar shape: cube, rocket, wave, hedron, UFO. Each is light
+// enough (relative luminance above 0.41) to stand 3:1 against any level
+// colour too dark for the avatar's near-black outline to show against.
 inline constexpr bp::Color kShape[5] = {
-    {0.20f, 1.00f, 0.60f, 1}, {1.00f, 0.55f, 0.15f, 1}, {0.30f, 0.85f, 1.00f, 1},
-    {0.75f, 0.40f, 1.00f, 1}, {1.00f, 0.95f, 0.30f, 1}};
+    {0.20f, 1.00f, 0.60f, 1}, {1.00f, 0.64f, 0.26f, 1}, {0.30f, 0.85f, 1.00f, 1},
+    {0.84f, 0.64f, 1.00f, 1}, {1.00f, 0.95f, 0.30f, 1}};
+// The avatar's outline, and how thick it is in world units.
+inline constexpr bp::Color kOutline{0.02f, 0.02f, 0.04f, 1};
+inline constexpr float kOutlineThickness = 0.07f;
 
 }  // namespace beatpath::Palette

@@ -77,6 +77,10 @@ void LevelManagerEditor::FixedUpdate() {
 
 // ------------------------------------------------------------ colour changers
 
+Color ColorChanger::ColorAtValues(float y, float angle) {
+  return bp::HSVToRGB(std::fabs(angle / 360.0f), 0.7f, y / 18.0f);
+}
+
 void ColorChanger::Start() { levelManager = FindSceneObject<LevelManager>(); }
 
 void ColorChanger::Update() {

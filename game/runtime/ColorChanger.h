@@ -76,6 +76,10 @@ class ColorChanger : public bp::Behaviour {
   float myDistance = 10000.0f;
   bp::Ref<LevelManager> levelManager;
 
+  // The colour a built-in level's changer row sets: hue from its angle,
+  // value from its height.
+  static bp::Color ColorAtValues(float y, float angle);
+
   void Start() override;
   void Update() override;
 };

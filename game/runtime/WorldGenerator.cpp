@@ -33,7 +33,7 @@ void SetUpColorChanger(bp::GameObject* go, float d, float y, float a, bool edito
     return;
   }
   if (auto* changer = go->GetComponent<ColorChanger>()) {
-    changer->myColor = bp::HSVToRGB(std::fabs(a / 360.0f), 0.7f, y / 18.0f);
+    changer->myColor = ColorChanger::ColorAtValues(y, a);
     changer->myDistance = d;
   }
 }
