@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/common/GameWords.h"
 #include "game/content/ContentLayers.h"
+#include "game/content/OutlineHull.h"
 #include "game/content/Palette.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/TriggerScripts.h"
@@ -42,7 +43,12 @@ struct Materials {
   std::shared_ptr<bp::Material> hazardHalo =
       bp::Material::Create(bp::ShaderKind::Additive, Color{1.0f, 0.1f, 0.08f, 0.55f}, "Hazard Halo");
   std::shared_ptr<bp::Material> finish = Palette::Glow("Finish", Palette::kFinish);
-  std::shared_ptr<bp::Material> deco = Palette::Lit("Decoration", Color{0.55f, 0.6f, 0.75f, 1}, 0.1f);
+  // Softly shaded, so a decoration stays close to the sky behind it.
+  std::shared_ptr<bp::Material> deco = [] {
+    auto m = Palette::Lit("Decoration", Palette::kDecoration, 0.3f);
+    m->edgeDarkening = 0.15f;
+    return m;
+  }();
   std::shared_ptr<bp::Material> effectSphere =
       bp::Material::Create(bp::ShaderKind::Additive, Color{1, 1, 1, 0.6f}, "Effect Sphere");
 };
@@ -98,35 +104,46 @@ GameObject* Burst(GameObject* parent, Color color, int count) {
   return go;
 }
 
-// The twelve edge bars of a box as one mesh (one renderer per block instead
-// of twelve), made once per size.
+// Several placed copies of meshes as one mesh (one renderer instead of many).
+struct MeshPiece {
+  const bp::Mesh* mesh;
+  Vector3 centre;
+  Vector3 scale;
+  bp::Quaternion rotation = bp::Quaternion::identity();
+};
+std::shared_ptr<Mesh> Merged(const char* name, const std::vector<MeshPiece>& pieces) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = name;
+  for (const MeshPiece& piece : pieces) {
+    const Mesh& from = *piece.mesh;
+    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+    for (size_t i = 0; i < from.vertices.size(); ++i) {
+      mesh->vertices.push_back(piece.centre + piece.rotation * Vector3::Scale(from.vertices[i], piece.scale));
+      if (i < from.normals.size()) mesh->normals.push_back(piece.rotation * from.normals[i]);
+      if (i < from.uv.size()) mesh->uv.push_back(from.uv[i]);
+    }
+    for (uint32_t index : from.triangles) mesh->triangles.push_back(base + index);
+  }
+  mesh->MarkModified();
+  return mesh;
+}
+
+// The twelve edge bars of a box as one mesh, made once per size.
 std::shared_ptr<Mesh> EdgeMesh(Vector3 size) {
   static std::map<std::tuple<float, float, float>, std::shared_ptr<Mesh>> cache;
   auto& slot = cache[{size.x, size.y, size.z}];
   if (slot) return slot;
   const float t = 0.06f;
   const Vector3 h = size * 0.5f;
-  std::vector<std::pair<Vector3, Vector3>> bars;  // centre, scale
+  const Mesh* cube = Mesh::Cube().get();
+  std::vector<MeshPiece> bars;
   for (float sy : {-1.0f, 1.0f}) {
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({{0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
-    for (float sx : {-1.0f, 1.0f}) bars.push_back({{sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({cube, {0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
+    for (float sx : {-1.0f, 1.0f}) bars.push_back({cube, {sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
   }
   for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({{sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
-  const Mesh& cube = *Mesh::Cube();
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Block Edges";
-  for (const auto& [centre, scale] : bars) {
-    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
-    for (size_t i = 0; i < cube.vertices.size(); ++i) {
-      mesh->vertices.push_back(centre + Vector3::Scale(cube.vertices[i], scale));
-      if (i < cube.normals.size()) mesh->normals.push_back(cube.normals[i]);
-      if (i < cube.uv.size()) mesh->uv.push_back(cube.uv[i]);
-    }
-    for (uint32_t index : cube.triangles) mesh->triangles.push_back(base + index);
-  }
-  mesh->MarkModified();
-  slot = mesh;
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({cube, {sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
+  slot = Merged("Block Edges", bars);
   return slot;
 }
 
@@ -148,13 +165,22 @@ GameObject* SolidBlock(const char* name, Vector3 size) {
 
 // ------------------------------------------------------------ hazards
 
+// Every hazard, on the floor or the ceiling, spike or saw: a light body
+// ringed by a warning-red rim that shows from every side. The rim's colour
+// is the scheme's hazard glow, so a colour scheme recolours all of them.
+constexpr float kHazardRim = 0.09f;
+
+GameObject* HazardBody(GameObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position,
+                       Vector3 scale, Vector3 euler = {0, 0, 0}) {
+  GameObject* body = Part(parent, name, mesh, Mats().hazardBody, position, scale, euler);
+  OutlineHull::Add(body, mesh, kHazardRim, Mats().hazardGlow);
+  return body;
+}
+
 GameObject* SpikeHazard(const char* name, float height) {
   GameObject* go = Root(name, "Hazard", kHazardLayer);
-  auto& m = Mats();
   const float base = -0.5f;
-  Part(go, "Spike", Mesh::Spike(), m.hazardBody, {0, base + height * 0.5f, 0}, {0.8f, height, 0.8f});
-  // A red halo around the white body.
-  Part(go, "Glow", Mesh::Spike(), m.hazardHalo, {0, base + height * 0.5f - 0.03f, 0}, {0.95f, height * 1.06f, 0.95f});
+  HazardBody(go, "Spike", Mesh::Spike(), {0, base + height * 0.5f, 0}, {0.8f, height, 0.8f});
   // A forgiving core: the tip kills, the flanks near the base do not.
   Box(go, {0, base + height * 0.4f, 0}, {0.3f, height * 0.6f, 0.3f}, false);
   return go;
@@ -163,20 +189,17 @@ GameObject* SpikeHazard(const char* name, float height) {
 GameObject* SawHazard() {
   GameObject* go = Root("Sawblade", "Hazard", kHazardLayer);
   // The disc faces the track's right, where the camera stands.
-  GameObject* blade =
-      Part(go, "Blade", Mesh::Sawblade(), Mats().hazardBody, {0, 0, 0}, {1.6f, 1.6f, 1.6f}, {0, 90, 0});
+  GameObject* blade = HazardBody(go, "Blade", Mesh::Sawblade(), {0, 0, 0}, {1.6f, 1.6f, 1.6f}, {0, 90, 0});
   blade->AddComponent<SawbladeScript>();
   Part(blade, "Hub", Mesh::Disc(), Mats().hazardGlow, {0, 0, -0.08f}, {0.35f, 0.35f, 0.35f}, {-90, 0, 0});
-  Part(blade, "Rim", Mesh::Ring(), Mats().hazardGlow, {0, 0, 0}, {1.02f, 1.02f, 1.02f});
   Box(go, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, false);
   return go;
 }
 
 GameObject* SpikeBallHazard() {
   GameObject* go = Root("Spike Ball", "Hazard", kHazardLayer);
-  GameObject* ball = Part(go, "Ball", Mesh::SpikeBall(), Mats().hazardBody, {0, 0, 0}, {1.2f, 1.2f, 1.2f});
+  GameObject* ball = HazardBody(go, "Ball", Mesh::SpikeBall(), {0, 0, 0}, {1.2f, 1.2f, 1.2f});
   ball->AddComponent<SpikeballScript>();
-  Part(ball, "Core", Mesh::Sphere(), Mats().hazardGlow, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
   Box(go, {0, 0, 0}, {0.7f, 0.7f, 0.7f}, false);
   return go;
 }
@@ -333,17 +356,33 @@ GameObject* ColorChangerTemplate(bool editor) {
 
 // ------------------------------------------------------------ decorations
 
+// Decorations stand well behind the track (the side away from the camera),
+// in a dim shade of the level colour and in shapes no hazard has: a spoked wheel that spins
+// and a round many-faced gem that tumbles.
+constexpr float kDecorationBehind = -12.0f;  // along the placed object's own x, the track's right
+
+std::shared_ptr<Mesh> WheelMesh() {
+  static const std::shared_ptr<Mesh> wheel = [] {
+    std::vector<MeshPiece> pieces{{Mesh::Ring().get(), {0, 0, 0}, {1, 1, 1}}};
+    for (float angle : {0.0f, 60.0f, 120.0f})
+      pieces.push_back({Mesh::Cube().get(), {0, 0, 0}, {0.92f, 0.05f, 0.05f}, bp::Quaternion::Euler(0, 0, angle)});
+    return Merged("Wheel", pieces);
+  }();
+  return wheel;
+}
+
 GameObject* DecoSaw() {
   GameObject* go = Root("Deco Sawblade", nullptr, kDecorLayer);
-  GameObject* blade = Part(go, "Blade", Mesh::Sawblade(), Mats().deco, {0, 0, 0}, {2.5f, 2.5f, 2.5f}, {0, 90, 0});
-  blade->AddComponent<SawbladeScript>();
+  GameObject* wheel =
+      Part(go, "Wheel", WheelMesh(), Mats().deco, {kDecorationBehind, 0, 0}, {2.5f, 2.5f, 2.5f}, {0, 90, 0});
+  wheel->AddComponent<SawbladeScript>();
   return go;
 }
 
 GameObject* DecoBall() {
   GameObject* go = Root("Deco Spike Ball", nullptr, kDecorLayer);
-  GameObject* ball = Part(go, "Ball", Mesh::SpikeBall(), Mats().deco, {0, 0, 0}, {1.8f, 1.8f, 1.8f});
-  ball->AddComponent<SpikeballScript>();
+  GameObject* gem = Part(go, "Gem", Mesh::Dodecahedron(), Mats().deco, {kDecorationBehind, 0, 0}, {1.8f, 1.8f, 1.8f});
+  gem->AddComponent<SpikeballScript>();
   return go;
 }
 
@@ -360,6 +399,8 @@ GameObject* PulserTemplate() {
 }  // namespace
 
 // ------------------------------------------------------------ public
+
+const std::shared_ptr<bp::Material>& DecorationMaterial() { return Mats().deco; }
 
 GameObject* EffectSphereTemplate() {
   GameObject* go = bp::World::Current().CreateTemplate("Effect Sphere");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
 
 namespace beatpath {
 
@@ -45,6 +46,8 @@ std::vector<std::string> EditorItemNames();
 
 // One template of a kind (a fresh template each call).
 bp::GameObject* MakeItemTemplate(ItemKind kind);
+// The material every decoration shares (the play scenes shade it).
+const std::shared_ptr<bp::Material>& DecorationMaterial();
 // The shrinking sphere that shape portals leave where they fire.
 bp::GameObject* EffectSphereTemplate();
 

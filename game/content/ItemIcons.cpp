@@ -75,6 +75,35 @@ Color Edge(Color body, float x, float y, float halfW, float halfH, float cy = 0)
   return edge ? Palette::kBlockEdge : body;
 }
 
+// A hazard's icon: the light body with a warning-red rim, as in the level.
+std::shared_ptr<bp::Texture> Hazard(const Shape& inside) {
+  return Paint(inside, [inside](float x, float y) {
+    const float r = 0.13f;
+    for (float a = 0; a < 6.2831853f; a += 0.7853982f)
+      if (!inside(x + r * std::cos(a), y + r * std::sin(a))) return Palette::kHazardGlow;
+    return Palette::kHazardBody;
+  });
+}
+
+// A spoked wheel and a many-sided gem: the decorations' shapes.
+Shape Wheel(float r) {
+  return [=](float x, float y) {
+    const float d = std::sqrt(x * x + y * y);
+    if (d > r) return false;
+    if (d > r * 0.82f) return true;
+    for (float a : {0.0f, 1.0471976f, 2.0943951f})
+      if (std::abs(-std::sin(a) * x + std::cos(a) * y) < 0.06f) return true;
+    return false;
+  };
+}
+Shape Gem(float r, int sides = 10) {
+  return [=](float x, float y) {
+    const float step = 6.2831853f / static_cast<float>(sides);
+    const float a = std::fmod(std::atan2(y, x) + 6.2831853f, step) - step * 0.5f;
+    return std::sqrt(x * x + y * y) * std::cos(a) <= r * std::cos(step * 0.5f);
+  };
+}
+
 std::shared_ptr<bp::Texture> Block(float halfW, float halfH) {
   return Paint(Outlined(halfW, halfH), [=](float x, float y) { return Edge(Palette::kBlockBody, x, y, halfW, halfH); });
 }
@@ -88,10 +117,10 @@ std::shared_ptr<bp::Texture> MakeItemIcon(ItemKind kind) {
     case K::Slab: return Block(0.75f, 0.38f);
     case K::LongBlock: return Block(0.95f, 0.45f);
     case K::TallWall: return Block(0.4f, 0.95f);
-    case K::Spike: return Plain(Triangle(1.6f), Palette::kHazardBody);
-    case K::SmallSpike: return Plain(Triangle(0.8f), Palette::kHazardBody);
-    case K::Sawblade: return Plain(Saw(0.9f), Palette::kHazardGlow);
-    case K::SpikeBall: return Plain(Saw(0.7f), Palette::kHazardBody);
+    case K::Spike: return Hazard(Triangle(1.6f));
+    case K::SmallSpike: return Hazard(Triangle(0.8f));
+    case K::Sawblade: return Hazard(Saw(0.9f));
+    case K::SpikeBall: return Hazard(Saw(0.7f));
     case K::Pad: return Plain(Box(0.8f, 0.15f, -0.7f), Palette::kJump);
     case K::SmallPad: return Plain(Box(0.6f, 0.12f, -0.75f), Palette::kSmallJump);
     case K::GravityPad: return Plain(Box(0.8f, 0.15f, -0.7f), Palette::kGravity);
@@ -123,8 +152,8 @@ std::shared_ptr<bp::Texture> MakeItemIcon(ItemKind kind) {
         const float hue = std::atan2(y, x) / 6.2831853f + 0.5f;
         return bp::HSVToRGB(hue, 0.7f, 1.0f);
       });
-    case K::DecoSawblade: return Plain(Saw(0.8f), Color{0.55f, 0.6f, 0.75f, 1});
-    case K::DecoSpikeBall: return Plain(Saw(0.6f), Color{0.55f, 0.6f, 0.75f, 1});
+    case K::DecoSawblade: return Plain(Wheel(0.8f), Palette::kDecoration);
+    case K::DecoSpikeBall: return Plain(Gem(0.6f), Palette::kDecoration);
     case K::Pulser:
       return Plain([](float x, float y) {
         const float d = std::sqrt(x * x + y * y);

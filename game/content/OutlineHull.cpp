@@ -62,15 +62,13 @@ std::shared_ptr<Mesh> Of(const std::shared_ptr<Mesh>& mesh, Vector3 scale, float
   return slot;
 }
 
-bp::GameObject* Add(bp::GameObject* body, const std::shared_ptr<Mesh>& mesh, float thickness) {
+bp::GameObject* Add(bp::GameObject* body, const std::shared_ptr<Mesh>& mesh, float thickness,
+                    std::shared_ptr<bp::Material> material) {
   static const std::shared_ptr<bp::Material> dark = Palette::Glow("Avatar Outline", Palette::kOutline);
-  bp::Transform* from = body->transform();
-  bp::GameObject* outline = bp::World::Current().CreateGameObject("Outline", from->parent());
+  bp::GameObject* outline = bp::World::Current().CreateGameObject("Outline", body->transform());
   outline->layer = body->layer;
-  outline->transform()->SetLocalPosition(from->localPosition());
-  outline->transform()->SetLocalRotation(from->localRotation());
-  outline->transform()->SetLocalScale(from->localScale());
-  outline->AddComponent<bp::MeshRenderer>(Of(mesh, from->localScale(), thickness), dark);
+  outline->AddComponent<bp::MeshRenderer>(Of(mesh, body->transform()->localScale(), thickness),
+                                          material ? std::move(material) : dark);
   return outline;
 }
 

@@ -18,6 +18,8 @@ inline constexpr bp::Color kBlockBody{0.08f, 0.09f, 0.14f, 1};
 inline constexpr bp::Color kBlockEdge{0.80f, 0.90f, 1.00f, 1};
 inline constexpr bp::Color kHazardBody{0.93f, 0.93f, 0.95f, 1};
 inline constexpr bp::Color kHazardGlow{1.00f, 0.12f, 0.10f, 1};
+// Decorations: dim and unsaturated, so they read as scenery behind the track.
+inline constexpr bp::Color kDecoration{0.36f, 0.40f, 0.50f, 1};
 inline constexpr bp::Color kJump{1.00f, 0.86f, 0.10f, 1};
 inline constexpr bp::Color kSmallJump{1.00f, 0.40f, 0.80f, 1};
 inline constexpr bp::Color kGravity{0.15f, 0.80f, 1.00f, 1};

@@ -114,15 +114,15 @@ TEST(AvatarContrast, EveryShapeWearsItsColourAndTheOutline) {
     SCOPED_TRACE(shape);
     bp::Transform* root = rig.player->shapes[static_cast<size_t>(shape)]->transform();
     bp::Transform* body = root->Find("Mesh");
-    bp::Transform* outline = root->Find("Outline");
+    bp::Transform* outline = root->Find("Mesh/Outline");
     ASSERT_NE(body, nullptr);
     ASSERT_NE(outline, nullptr);
     auto* bodyLook = body->gameObject()->GetComponent<bp::MeshRenderer>();
     auto* outlineLook = outline->gameObject()->GetComponent<bp::MeshRenderer>();
     EXPECT_EQ(bodyLook->sharedMaterial()->color, Palette::kShape[shape]);
     EXPECT_EQ(outlineLook->sharedMaterial()->color, Palette::kOutline);
-    // Drawn like the body, grown by the thickness on every side.
-    EXPECT_EQ(outline->localScale(), body->localScale());
+    // Drawn with the body (it spins and scales with it), grown by the thickness on every side.
+    EXPECT_EQ(outline->localScale(), (bp::Vector3{1, 1, 1}));
     const bp::Vector3 scale = body->localScale();
     const bp::Bounds& inner = bodyLook->mesh->bounds();
     const bp::Bounds& outer = outlineLook->mesh->bounds();
