@@ -49,6 +49,7 @@ struct Materials {
     m->edgeDarkening = 0.15f;
     return m;
   }();
+  std::shared_ptr<bp::Material> pulser = Palette::Glow("Pulser", Color{0.9f, 0.95f, 1.0f, 1});
   std::shared_ptr<bp::Material> effectSphere =
       bp::Material::Create(bp::ShaderKind::Additive, Color{1, 1, 1, 0.6f}, "Effect Sphere");
 };
@@ -390,9 +391,11 @@ GameObject* PulserTemplate() {
   GameObject* go = Root("Pulser", nullptr, kDecorLayer);
   GameObject* pulse = bp::World::Current().CreateGameObject("Pulse", go->transform());
   pulse->AddComponent<VolumeGetter>();
-  // The song's loudness is a small number; the body is large so the pulse reads.
-  Part(pulse, "Body", Mesh::Octahedron(), Palette::Glow("Pulser", Color{0.9f, 0.95f, 1.0f, 1}), {0, 0, 0},
-       {6, 6, 6});
+  // The song's loudness is a small number; the body is large so the pulse
+  // reads. It glows in a light tint of the level colour, behind the track
+  // with the other decorations.
+  pulse->transform()->SetLocalPosition({kDecorationBehind, 0, 0});
+  Part(pulse, "Body", Mesh::Octahedron(), Mats().pulser, {0, 0, 0}, {6, 6, 6});
   return go;
 }
 
@@ -401,6 +404,7 @@ GameObject* PulserTemplate() {
 // ------------------------------------------------------------ public
 
 const std::shared_ptr<bp::Material>& DecorationMaterial() { return Mats().deco; }
+const std::shared_ptr<bp::Material>& PulserMaterial() { return Mats().pulser; }
 
 GameObject* EffectSphereTemplate() {
   GameObject* go = bp::World::Current().CreateTemplate("Effect Sphere");

@@ -48,6 +48,7 @@ std::vector<std::string> EditorItemNames();
 bp::GameObject* MakeItemTemplate(ItemKind kind);
 // The material every decoration shares (the play scenes shade it).
 const std::shared_ptr<bp::Material>& DecorationMaterial();
+const std::shared_ptr<bp::Material>& PulserMaterial();  // the pulsing decorations' glow
 // The shrinking sphere that shape portals leave where they fire.
 bp::GameObject* EffectSphereTemplate();
 

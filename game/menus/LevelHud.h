@@ -1,7 +1,9 @@
 // What every play scene adds around the avatar rig: the pause button, the
 // pause menu (resume, practice, menu, path toggle, volume), the practice
 // bar, the black-out fade, the practice music, the checkpoint marker, the
-// guide line and the camera lift.
+// guide line and the camera lift; with a level length also the run's
+// progress, and on the first attempt of a visit the fade-in and the wait for
+// the player's first press ("Press to start").
 //
 //   AvatarRig rig = BuildAvatarRig(options);
 //   ...

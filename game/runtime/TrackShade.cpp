@@ -21,11 +21,14 @@ bp::Color TrackShade::DecorationOf(bp::Color level) {
   return bp::HSVToRGB(hsv.h, hsv.s * 0.5f, std::fmin(hsv.v, 1.0f) * 0.8f);
 }
 
+bp::Color TrackShade::GlowOf(bp::Color level) { return level + (bp::Color::white() - level) * 0.45f; }
+
 void TrackShade::Refresh() {
   if (!ground) return;
   if (surface) surface->color = SurfaceOf(ground->color);
   if (edges) edges->color = EdgeOf(ground->color);
   if (decorations) decorations->color = DecorationOf(ground->color);
+  if (glows) glows->color = GlowOf(ground->color);
 }
 
 void TrackShade::LateUpdate() { Refresh(); }

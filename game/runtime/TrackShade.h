@@ -2,7 +2,8 @@
 // the track's surface turned to another hue and darker, so floor and sky
 // never read as one; its edges a light tint of the level colour, so the
 // track's sides show on any colour; and the decorations a dimmer shade of
-// the level colour, so they read as scenery. Follows the floor material
+// the level colour (the pulsing ones a soft light tint), so they read as
+// scenery. Follows the floor material
 // every frame, through every colour fade.
 #pragma once
 
@@ -27,10 +28,12 @@ class TrackShade : public bp::Behaviour {
   std::shared_ptr<bp::Material> surface;  // drawn on the track's top and bottom
   std::shared_ptr<bp::Material> edges;    // drawn along its sides
   std::shared_ptr<bp::Material> decorations;
+  std::shared_ptr<bp::Material> glows;    // the pulsing decorations
 
   static bp::Color SurfaceOf(bp::Color level);
   static bp::Color EdgeOf(bp::Color level);
   static bp::Color DecorationOf(bp::Color level);
+  static bp::Color GlowOf(bp::Color level);
 
   // Sets both shades from the floor material's colour now.
   void Refresh();

@@ -130,6 +130,7 @@ void BuildTrackFloor(const PathFollower* follower, std::shared_ptr<bp::Material>
   shade->surface->name = material->name + " Surface";
   shade->edges = bp::Material::Create(bp::ShaderKind::Unlit, material->color, "Track Edges");
   shade->decorations = DecorationMaterial();
+  shade->glows = PulserMaterial();
   shade->Refresh();
   const float end = spec.length + spec.tile;
   for (float from = -12.0f; from < end; from += kChunk) {
