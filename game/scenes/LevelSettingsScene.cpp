@@ -76,6 +76,7 @@ void BuildLevelSettings() {
   settings->playSprite = FaceTexture(false);
   settings->pauseSprite = FaceTexture(true);
   settings->myAudioSource = screenObject->AddComponent<bp::AudioSource>();
+  settings->myAudioSource->SetGroup(bp::AudioGroup::Music);  // the song's preview
   bp::Ref<LevelSettings> ref = settings;
   auto with = [ref](void (LevelSettings::*op)(int)) {
     return [ref, op](int modifier) {
