@@ -70,22 +70,25 @@ void Binding(const Row& row, const std::string& name, BindingRow::Control contro
 }
 
 CalibrationView* BuildCalibration(GameObject* canvas) {
-  // Over the rows, and wide enough to cover them so nothing under it reacts.
-  GameObject* view = ui::Panel("Calibration", canvas, At(0, -10, 1840, 860));
-  view->GetComponent<bp::Image>()->color = bp::Color{0.03f, 0.04f, 0.08f, 0.97f};
+  // Over the whole screen, so nothing under it reacts while it is open.
+  GameObject* view = ui::Node("Calibration", canvas, RectLayout{});
+  view->GetComponent<bp::RectTransform>()->Stretch();
+  view->AddComponent<bp::Image>()->color = bp::Color{0, 0, 0, 0.55f};
   auto* calibration = view->AddComponent<CalibrationView>();
-  ui::Label("Calibration Title", view, "Audio calibration", 72, At(0, 320, 1400, 110), true);
-  ui::Label("Calibration Tempo", view,
+  GameObject* box = ui::Panel("Calibration Panel", view, At(0, -10, 1840, 860));
+  box->GetComponent<bp::Image>()->color = bp::Color{0.03f, 0.04f, 0.08f, 0.97f};
+  ui::Label("Calibration Title", box, "Audio calibration", 72, At(0, 320, 1400, 110), true);
+  ui::Label("Calibration Tempo", box,
             "A click plays " + std::to_string(static_cast<int>(CalibrationView::kBeatsPerMinute)) +
                 " times a minute. Tap along, in time with what you hear.",
             38, At(0, 200, 1600, 80));
-  calibration->progressText = ui::Label("Calibration Progress", view, "", 56, At(0, 60, 1200, 100), true);
-  calibration->resultText = ui::Label("Calibration Result", view, "", 40, At(0, -60, 1600, 90));
+  calibration->progressText = ui::Label("Calibration Progress", box, "", 56, At(0, 60, 1200, 100), true);
+  calibration->resultText = ui::Label("Calibration Result", box, "", 40, At(0, -60, 1600, 90));
   bp::Ref<CalibrationView> ref = calibration;
-  calibration->keepButton = ui::Button("Keep Button", view, "Keep", At(-200, -260, 320, 100), [ref] {
+  calibration->keepButton = ui::Button("Keep Button", box, "Keep", At(-200, -260, 320, 100), [ref] {
     if (ref) ref->Keep();
   });
-  ui::BackButton("Discard Button", view, "Discard", At(200, -260, 320, 100), [ref] {
+  ui::BackButton("Discard Button", box, "Discard", At(200, -260, 320, 100), [ref] {
     if (ref) ref->Discard();
   });
 
