@@ -106,6 +106,10 @@ void OpenSettingsOverPause(PauseMenuManager& menu) {
   if (menu.settingsView) return;
   GameObject* canvas = ui::Canvas("Settings Over Pause", 20);
   menu.settingsView = canvas;
+  // The level shows dimmed behind, and its on-screen buttons are out of reach.
+  GameObject* shade = ui::Node("Shade", canvas, RectLayout{});
+  shade->GetComponent<bp::RectTransform>()->Stretch();
+  shade->AddComponent<bp::Image>()->color = bp::Color{0.02f, 0.03f, 0.06f, 0.6f};
   if (menu.uiObject) menu.uiObject->SetActive(false);
   bp::Ref<PauseMenuManager> m = &menu;
   bp::Ref<GameObject> view = canvas;

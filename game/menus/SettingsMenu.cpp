@@ -97,8 +97,13 @@ void SettingsMenu::ShowValues() {
 }
 
 void SettingsMenu::Back() {
-  std::string error;
-  if (!SettingsFile().Save(Settings::Current(), &error)) bp::Log::Write("Cannot keep the settings: " + error);
+  if (keepsFile) {
+    // Read first, so the keys another version wrote are written back too.
+    SettingsFile file;
+    file.Load();
+    std::string error;
+    if (!file.Save(Settings::Current(), &error)) bp::Log::Write("Cannot keep the settings: " + error);
+  }
   if (onBack) onBack();
 }
 

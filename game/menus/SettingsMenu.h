@@ -25,6 +25,10 @@ class SettingsMenu : public bp::Behaviour {
 
  public:
   static constexpr int kOffsetStepMs = 5;
+  // Whether leaving the screen writes the settings file. A scripted or
+  // headless run plays with the defaults, and must not write them over the
+  // person's own settings.
+  static inline bool keepsFile = true;
   static constexpr int kUiScaleStepPercent = 10;
 
   bp::Ref<bp::Slider> musicVolumeSlider;

@@ -58,6 +58,7 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   SettingsFile settingsFile;
   const Settings loaded = script ? Settings{} : settingsFile.Load();
   Settings::Current() = loaded;
+  SettingsMenu::keepsFile = !script;
   SettingsMenu::ApplyToGame();
   bp::WindowedRunOptions options;
   options.title = "Beatpath";

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -266,6 +268,30 @@ TEST_F(SettingsEffect, TheColourBlindPaletteRecoloursTheHazardsAndBlocks) {
   ASSERT_TRUE(driver.engine.LoadSceneNow(FirstLevel()));
   driver.Frames(2);
   ExpectLevelInScheme(Palette::ColourBlindScheme());
+}
+
+TEST_F(SettingsEffect, LeavingKeepsTheKeysAnotherVersionWroteAndAScriptedRunWritesNothing) {
+  const auto file = driver.folder / "config" / "beatpath" / "settings.json";
+  std::filesystem::create_directories(file.parent_path());
+  { std::ofstream(file) << R"({"language": "de", "uiScalePercent": 150})"; }
+  Settings::Current() = SettingsFile(file).Load();
+  ASSERT_TRUE(driver.engine.LoadSceneNow(scene::kSettings));
+  driver.Frames(2);
+  driver.Click("Vsync Toggle");
+  driver.Click("Back Button");
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"language\": \"de\""), std::string::npos) << text;
+  EXPECT_EQ(Stored().uiScalePercent, 150);
+  EXPECT_FALSE(Stored().vsync);
+
+  SettingsMenu::keepsFile = false;
+  ASSERT_TRUE(driver.engine.LoadSceneNow(scene::kSettings));
+  driver.Frames(2);
+  driver.Click("Vsync Toggle");
+  driver.Click("Back Button");
+  SettingsMenu::keepsFile = true;
+  EXPECT_FALSE(Stored().vsync) << "the file is as it was";
 }
 
 TEST(OffsetCalibrationMedian, IsTheMiddleTapErrorAndShrugsOffStrayTaps) {
