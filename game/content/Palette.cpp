@@ -48,12 +48,13 @@ const HazardScheme& StandardScheme() {
 }
 
 const HazardScheme& ColourBlindScheme() {
-  // Okabe and Ito's orange and blue, far apart in lightness as well as hue.
+  // Okabe and Ito's vermilion and blue, far apart in lightness as well as
+  // hue; the hazards' orange stays clear of the jump pads' yellow.
   static const HazardScheme scheme{{0.06f, 0.07f, 0.12f, 1},
                                    {0.20f, 0.55f, 1.00f, 1},
-                                   {1.00f, 0.72f, 0.25f, 1},
-                                   {0.95f, 0.50f, 0.00f, 1},
-                                   {0.95f, 0.50f, 0.00f, 0.55f}};
+                                   {0.95f, 0.45f, 0.10f, 1},
+                                   {0.85f, 0.30f, 0.00f, 1},
+                                   {0.85f, 0.30f, 0.00f, 0.55f}};
   return scheme;
 }
 
