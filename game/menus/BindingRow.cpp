@@ -1,5 +1,8 @@
 #include "game/menus/BindingRow.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
@@ -22,6 +25,24 @@ std::vector<std::string> KeyNames(const std::vector<bp::Key>& keys) {
   return names;
 }
 
+// A controller button as the settings show it: "A", "Start", "D-pad up".
+std::string ButtonLabel(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"back", "Back"}, {"guide", "Guide"}, {"start", "Start"},
+      {"leftstick", "Left stick"}, {"rightstick", "Right stick"}, {"leftshoulder", "Left shoulder"},
+      {"rightshoulder", "Right shoulder"}, {"dpup", "D-pad up"}, {"dpdown", "D-pad down"},
+      {"dpleft", "D-pad left"}, {"dpright", "D-pad right"}};
+  for (const auto& [key, label] : kLabels)
+    if (name == key) return label;
+  return name;
+}
+
+std::vector<std::string> ButtonLabels(const std::vector<std::string>& names) {
+  std::vector<std::string> labels;
+  for (const std::string& n : names) labels.push_back(ButtonLabel(n));
+  return labels;
+}
+
 // The stick's directions step through menus; only real buttons bind.
 bool Bindable(bp::PadButton b) { return b < bp::PadButton::StickUp; }
 
@@ -35,10 +56,10 @@ std::string BindingRow::Describe(const Settings& s, Control control) {
   switch (control) {
     case Control::JumpKeys: return Join(KeyNames(s.jumpKeys));
     case Control::PauseKeys: return Join(KeyNames(s.pauseKeys));
-    case Control::JumpButtons: return Join(s.jumpButtons);
+    case Control::JumpButtons: return Join(ButtonLabels(s.jumpButtons));
     case Control::PauseButtons: break;
   }
-  return Join(s.pauseButtons);
+  return Join(ButtonLabels(s.pauseButtons));
 }
 
 void BindingRow::Begin() {

@@ -174,7 +174,8 @@ TEST_F(SettingsEffect, AControllerButtonRowTakesTheNextButton) {
   bp::Input::QueueEvent(bp::InputScript::PadDown(bp::PadButton::X));
   driver.Frames(1);
   EXPECT_EQ(Settings::Current().jumpButtons, std::vector<std::string>{"x"});
-  EXPECT_EQ(TextOf("Jump Button Binding")->text, "x");
+  EXPECT_EQ(TextOf("Jump Button Binding")->text, "X");
+  EXPECT_EQ(TextOf("Pause Button Binding")->text, "Start");
 }
 
 // Every widget shown on a canvas lies on the screen.
