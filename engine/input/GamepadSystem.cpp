@@ -42,8 +42,8 @@ void Queue(InputEvent::Type type, PadButton button = PadButton::A) {
 }  // namespace
 
 GamepadSystem::GamepadSystem() {
-  // Controllers keep working while another window has the focus (and in tests).
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // SDL's default stands: presses made while another window has the focus
+  // do not reach the game (a game without a window, as in tests, gets all).
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Write(std::string("Game controllers are unavailable: ") + SDL_GetError());
     return;
