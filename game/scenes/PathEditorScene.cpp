@@ -213,7 +213,7 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   helpButton->onClick.AddListener([helperRef] {
     if (helperRef) helperRef->ButtonPressed();
   });
-  ui::Button("Close Help Button", c.help, "Close", Corner({0.5f, 0, 0}, 0, 30, 260, 90), [helperRef] {
+  ui::BackButton("Close Help Button", c.help, "Close", Corner({0.5f, 0, 0}, 0, 30, 260, 90), [helperRef] {
     if (helperRef) helperRef->ButtonPressed();
   }, 40);
   c.help->SetActive(false);
