@@ -199,19 +199,24 @@ void UISystem::Layout() {
     fit = {w, h, widgets, Canvas::userScale(), wanted};
     if (wanted <= base) continue;
     // Grow as far as nothing runs off the screen further than it does at the
-    // design's own scale (bisection over the scale; a handful of layouts
-    // when the screen, the scale or the widgets change).
-    auto overflow = [&](float scale) {
+    // design's own scale, and no two widgets that stand apart there touch
+    // (corner and centre pieces growing into each other). Bisection over the
+    // scale: a handful of layouts when the screen, the scale or the widgets
+    // change.
+    entries_.resize(first);
+    LayOutCanvas(canvas, base);
+    const float allowed = OverflowPixels(first, *canvas) + 1.0f;
+    const std::vector<UIRect> apart = ShownRects(first, *canvas);
+    auto fits = [&](float scale) {
       entries_.resize(first);
       LayOutCanvas(canvas, scale);
-      return OverflowPixels(first, *canvas);
+      return OverflowPixels(first, *canvas) <= allowed && !NewOverlaps(apart, ShownRects(first, *canvas));
     };
-    const float allowed = overflow(base) + 1.0f;
     float lo = base, hi = wanted;
-    if (overflow(hi) > allowed) {
+    if (!fits(hi)) {
       for (int i = 0; i < 7; ++i) {
         const float mid = (lo + hi) * 0.5f;
-        (overflow(mid) > allowed ? hi : lo) = mid;
+        (fits(mid) ? lo : hi) = mid;
       }
       hi = lo;
     }
@@ -231,6 +236,36 @@ void UISystem::LayOutCanvas(Canvas* canvas, float scale) {
   root.canvas = canvas;
   root.scale = scale;
   Walk(canvas->transform(), root);
+}
+
+// The screen rectangles of the widgets laid out from `first` on, in layout
+// order; empty for one that is hidden, wholly off the screen or masked away.
+std::vector<UIRect> UISystem::ShownRects(size_t first, const Canvas& canvas) const {
+  const UIRect& all = canvas.canvasRect();
+  std::vector<UIRect> rects;
+  rects.reserve(entries_.size() - first);
+  for (size_t i = first; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    UIRect r = UIRect::Intersect(e.widget->rect(), e.clip);
+    if (e.widget->groupAlpha() <= 0 || UIRect::Intersect(r, all).width <= 0 || UIRect::Intersect(r, all).height <= 0)
+      r = {};
+    rects.push_back({r.x * e.scale, r.y * e.scale, r.width * e.scale, r.height * e.scale});
+  }
+  return rects;
+}
+
+// Whether two widgets apart in `before` (by more than a pixel) overlap in
+// `after`; a widget inside or over another stays free to.
+bool UISystem::NewOverlaps(const std::vector<UIRect>& before, const std::vector<UIRect>& after) {
+  auto overlap = [](const UIRect& a, const UIRect& b, float margin) {
+    return a.width > 0 && b.width > 0 && a.x < b.xMax() - margin && b.x < a.xMax() - margin &&
+           a.y < b.yMax() - margin && b.y < a.yMax() - margin;
+  };
+  const size_t n = std::min(before.size(), after.size());
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (overlap(after[i], after[j], 1.0f) && !overlap(before[i], before[j], -1.0f)) return true;
+  return false;
 }
 
 // How far, in screen pixels, the shown widgets laid out from `first` on

@@ -115,6 +115,8 @@ class UISystem final : public EngineSystem {
   void Walk(Transform* node, const WalkState& parent);
   void LayOutCanvas(Canvas* canvas, float scale);
   float OverflowPixels(size_t first, const Canvas& canvas) const;
+  std::vector<UIRect> ShownRects(size_t first, const Canvas& canvas) const;
+  static bool NewOverlaps(const std::vector<UIRect>& before, const std::vector<UIRect>& after);
   void ProcessPointer();
   void UpdateHover(GameObject* hit, const PointerEventData& data);
   void ClearPointerState();

@@ -176,5 +176,22 @@ TEST(UserScale, GrowsALayoutAsFarAsItFitsOnTheScreen) {
   }
 }
 
+TEST(UserScale, PiecesThatStandApartStopGrowingBeforeTheyTouch) {
+  UITestRig rig;
+  // A corner label and a centred bar with 260 units between them at 100 %.
+  GameObject* corner = rig.Add("Corner", {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1},
+                                          .anchoredPosition = {40, -40}, .sizeDelta = {400, 80}});
+  corner->AddComponent<Image>();
+  GameObject* bar = rig.Add("Bar", {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1},
+                                    .anchoredPosition = {0, -40}, .sizeDelta = {600, 80}});
+  bar->AddComponent<Image>();
+  Canvas::SetUserScale(2.0f);
+  rig.Frame();
+  const UIRect a = rig.ui->ScreenRectOf(corner), b = rig.ui->ScreenRectOf(bar);
+  Canvas::SetUserScale(1.0f);
+  EXPECT_LE(a.xMax(), b.x + 1.0f) << "the corner label runs into the bar";
+  EXPECT_GT(a.width, 400.0f * 1.2f) << "both still grew";
+}
+
 }  // namespace
 }  // namespace bp
