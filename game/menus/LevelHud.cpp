@@ -318,7 +318,8 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
 
   BuildPracticeBar(hud, group, canvas);
   if (options.levelLength > 0) hud.progress = BuildProgressHud(group, canvas, rig, options);
-  BuildPausePanel(hud, canvas, menu, options);
+  // A layer of its own over the level's pieces, so the UI scale fits it by itself.
+  BuildPausePanel(hud, ui::Canvas("Pause UI", 11), menu, options);
 
   // The black-out is the UI's top canvas, so it also covers the pause menu.
   if (menu->blackoutSquare && menu->blackoutSquare->activeSelf()) menu->blackoutSquare->SetActive(false);
