@@ -1,5 +1,5 @@
-// The controls the player has bound: the keys (and, in the settings, the
-// game controller buttons) that jump and that pause. The avatar and the pause
+// The controls the player has bound: the keys and the game controller
+// buttons that jump and that pause. The avatar and the pause
 // menu ask here rather than for fixed keys, so a rebinding takes effect at once.
 #pragma once
 
@@ -11,7 +11,7 @@ class ControlBindings {
   // always jumps too: it is the touch and click control of every level).
   static bool JumpPressed();
   static bool JumpHeld();
-  // A jump key (not the pointer) came up this frame.
+  // A jump key or controller button (not the pointer) came up this frame.
   static bool JumpKeyReleased();
   // A pause control went down this frame.
   static bool PausePressed();
