@@ -33,14 +33,14 @@ void Lining(LevelLayout& L, int from, int to, int ceilingY) {
   }
 }
 
-// The end of a flying section: the ceiling steps down to y = 3 so the avatar
+// The end of a flying section: the ceiling steps down to y = 4 so the avatar
 // comes low enough for the cube portal, which stands on the floor; the floor
 // spikes stop two units before the portal.
 int FunnelAndCubePortal(LevelLayout& L, int from, int ceilingY) {
   int x = L.Next(from - 3);
-  for (int y = ceilingY - 2; y >= 3; --y, ++x) Column(L, x, y, ceilingY - 1);
+  for (int y = ceilingY - 2; y >= 4; --y, ++x) Column(L, x, y, ceilingY - 1);
   const int portalX = L.Next(std::max(x + 2, L.Next(x - 1)));
-  for (int cx = x; cx <= portalX + 3; ++cx) Column(L, cx, 3, ceilingY - 1);
+  for (int cx = x; cx <= portalX + 3; ++cx) Column(L, cx, 4, ceilingY - 1);
   Ceiling(L, from, portalX + 3, ceilingY);
   for (int fx = from; fx <= portalX - 2; ++fx) L.Add(kSpike, fx, 0, 0, 0);
   L.Add(kCubePortal, portalX, 0, 0, 0);
@@ -54,6 +54,14 @@ double CubeGapSeconds(const LevelLayout& L) { return (1.15 - 0.07 * (L.difficult
 
 // The same in beats of this level's song.
 double CubeGapBeats(const LevelLayout& L) { return CubeGapSeconds(L) * L.info().bpm / 60.0; }
+
+// The least time between two obstacles a cube jumps one after the other: a
+// jump's time in the air (0.40 s, 0.33 s small) and the obstacles' width
+// with the cube's, so it lands between them and jumps again.
+double ClearGapBeats(const LevelLayout& L, bool small = false) {
+  const double seconds = small ? 0.333 + 1.2 / L.speed : 0.402 + 1.8 / L.speed;
+  return seconds * L.info().bpm / 60.0;
+}
 
 }  // namespace
 
@@ -94,8 +102,8 @@ void CubeJumps(LevelLayout& L, int bars) {
     }
     // From the third level on, now and then two obstacles come as close as
     // the level allows.
-    const double minBeats = L.MinGapSeconds() * L.info().bpm / 60.0;
-    b += ((d >= 2 && L.Chance(0.25)) ? minBeats : gap) + extra;
+    const double minBeats = std::max(L.MinGapSeconds() * L.info().bpm / 60.0, ClearGapBeats(L));
+    b += std::max((d >= 2 && L.Chance(0.25)) ? minBeats : gap, ClearGapBeats(L)) + extra;
   }
   L.Advance(beats);
 }
@@ -150,7 +158,7 @@ void GravityRun(LevelLayout& L, int bars) {
   L.enclosed.push_back({x0, x1 + 3});
   L.Add(kGravityFlipPortal, x0, 0, 0, 0);
   // Upside down the cube runs along the ceiling; spikes hang from it.
-  const double gap = CubeGapBeats(L);
+  const double gap = std::max(CubeGapBeats(L), ClearGapBeats(L));
   for (double b = 1 + 2.5; b < 1 + bars * 4.0 - 1.0; b += gap) {
     const int x = std::max(L.At(b), L.Next(L.lastPlaced));
     L.Add(kSpike, x, ceilingY - 1, 0, -180);
@@ -167,7 +175,7 @@ void GravityRun(LevelLayout& L, int bars) {
 void MiniRun(LevelLayout& L, int bars) {
   const int x0 = L.Start(1);
   L.Add(kSmallPortal, x0, 0, 0, 0);
-  const double gap = CubeGapBeats(L);
+  const double gap = std::max(CubeGapBeats(L), ClearGapBeats(L, true));
   for (double b = 1 + std::max(1.5, gap); b < 1 + bars * 4.0; b += gap) {
     const int x = std::max(L.At(b), L.Next(L.lastPlaced));
     if (L.Chance(0.5)) {
