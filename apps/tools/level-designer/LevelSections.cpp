@@ -63,6 +63,13 @@ double ClearGapBeats(const LevelLayout& L, bool small = false) {
   return seconds * L.info().bpm / 60.0;
 }
 
+// The first distance on the grid a jump clears after the last obstacle placed
+// (the grid may otherwise pull an obstacle closer than the beats say).
+int32_t ClearOf(const LevelLayout& L, bool small = false) {
+  const double seconds = small ? 0.333 + 1.2 / L.speed : 0.402 + 1.8 / L.speed;
+  return L.OnGridFrom(L.lastPlaced + seconds * L.speed);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ cube
@@ -73,7 +80,7 @@ void CubeJumps(LevelLayout& L, int bars) {
   const double gap = CubeGapBeats(L);
   double b = std::min(1.0, gap);
   while (b < beats) {
-    const int x = std::max(L.At(b), L.Next(L.lastPlaced));
+    const int x = std::max({L.At(b), L.Next(L.lastPlaced), ClearOf(L)});
     const int kind = L.Random(0, std::min(9, 3 + d));
     double extra = 0;  // beats a wider obstacle takes
     if (kind <= 2) {
@@ -160,7 +167,7 @@ void GravityRun(LevelLayout& L, int bars) {
   // Upside down the cube runs along the ceiling; spikes hang from it.
   const double gap = std::max(CubeGapBeats(L), ClearGapBeats(L));
   for (double b = 1 + 2.5; b < 1 + bars * 4.0 - 1.0; b += gap) {
-    const int x = std::max(L.At(b), L.Next(L.lastPlaced));
+    const int x = std::max({L.At(b), L.Next(L.lastPlaced), ClearOf(L)});
     L.Add(kSpike, x, ceilingY - 1, 0, -180);
     if (L.difficulty() >= 6 && L.Chance(0.4)) L.Add(kSpike, x + 1, ceilingY - 1, 0, -180);
   }
@@ -177,7 +184,7 @@ void MiniRun(LevelLayout& L, int bars) {
   L.Add(kSmallPortal, x0, 0, 0, 0);
   const double gap = std::max(CubeGapBeats(L), ClearGapBeats(L, true));
   for (double b = 1 + std::max(1.5, gap); b < 1 + bars * 4.0; b += gap) {
-    const int x = std::max(L.At(b), L.Next(L.lastPlaced));
+    const int x = std::max({L.At(b), L.Next(L.lastPlaced), ClearOf(L, true)});
     if (L.Chance(0.5)) {
       L.Add(kSmallSpike, x);
     } else {
