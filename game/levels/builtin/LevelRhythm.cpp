@@ -99,7 +99,7 @@ LevelRhythm::LevelRhythm(const BuiltinLevelInfo& info, const Grid& table)
 
 RhythmFigures LevelRhythm::Figures(double tolerance) const {
   RhythmFigures f;
-  f.seconds = clock_.SecondsAt(finish_);
+  f.seconds = FinishSeconds();
   f.actions = static_cast<int>(actions_.size());
   for (const RhythmAction& a : actions_)
     if (a.offBeat <= tolerance) ++f.onBeat;

@@ -38,6 +38,8 @@ class LevelRhythm {
   const BeatClock& clock() const { return clock_; }
   const std::vector<RhythmAction>& actions() const { return actions_; }
   double finishDistance() const { return finish_; }
+  // Seconds from the start to the (first) finish.
+  double FinishSeconds() const { return clock_.SecondsAt(finish_); }
   RhythmFigures Figures(double tolerance = 0.020) const;
 
   // Whether a catalogue index is a pad, an orb, a portal, or something that
