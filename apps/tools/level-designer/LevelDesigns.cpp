@@ -48,7 +48,7 @@ Program ProgramFor(const std::string& name) {
     return {rest(2), jumps(6), stairs(2), jumps(6), pads(3), jumps(6), stairs(3), rocket(4), jumps(6), pads(2),
             stairs(3)};
   if (name == scene::kOverworld)
-    return {rest(2), jumps(4), stairs(3), orbs(2), jumps(4), rocket(5), pads(3), jumps(4), stairs(3), orbs(3),
+    return {rest(2), jumps(4), stairs(3), orbs(2), jumps(4), rocket(5), pads(3), jumps(4), stairs(3), pads(2),
             rocket(4)};
   if (name == scene::kBlipStream)
     return {rest(2), jumps(6), wave(4, false), jumps(4), speed(kSpeed3), pads(3), rocket(5), jumps(4), speed(kSpeed1),
