@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
+#include "game/common/GameWords.h"
 
 namespace beatpath {
 
@@ -53,8 +54,8 @@ const std::shared_ptr<bp::Material>& PulserMaterial();  // the pulsing decoratio
 bp::GameObject* EffectSphereTemplate();
 
 // The speeds that the speed portals carry.
-inline constexpr float kSpeedSlow = 10.4f;
-inline constexpr float kSpeedNormal = 12.9f;
-inline constexpr float kSpeedFast = 15.6f;
+inline constexpr float kSpeedSlow = kPortalSpeeds[0];
+inline constexpr float kSpeedNormal = kPortalSpeeds[1];
+inline constexpr float kSpeedFast = kPortalSpeeds[2];
 
 }  // namespace beatpath
