@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/runtime/PathFollower.h"
@@ -115,6 +116,9 @@ float SongLoudness::Of(const bp::AudioSource* source, size_t samples) {
   static size_t nextSlot = 0;
   if (!source || !source->clip() || samples == 0) return 0.0f;
   const std::shared_ptr<bp::AudioClip>& current = source->clip();
+  // Headless nothing shows a pulse: a song not yet made is not synthesised
+  // just to be measured.
+  if (bp::App::isHeadless() && !current->samplesReady()) return 0.0f;
   const int64_t at = source->timeSamples();
   Reading* reading = nullptr;
   for (Reading& r : readings)
