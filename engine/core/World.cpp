@@ -319,7 +319,7 @@ void World::Unlist(Behaviour* b, int pass) {
   size_t& slot = b->passSlot_[pass];
   if (slot < passes_[pass].size() && passes_[pass][slot] == b) {
     passes_[pass][slot] = nullptr;
-    ++holes_;
+    ++passHoles_[pass];
     needsCompact_ = true;
   }
   slot = Behaviour::kNotListed;
@@ -380,19 +380,28 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 void World::Compact(bool force) {
   if (!needsCompact_) return;
-  // Every pass steps over holes, so a few of them cost less than closing them.
-  size_t slots = objects_.size() + behaviours_.size();
-  for (const auto& list : passes_) slots += list.size();
-  if (!force && holes_ * 4 < slots) return;
   needsCompact_ = false;
-  holes_ = 0;
-  std::erase(objects_, nullptr);
-  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
-  std::erase(behaviours_, nullptr);
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  // Closing holes costs a walk of the list and stepping over them a little
+  // each time the list is walked. The object lists are walked by finds only,
+  // so they wait for many holes; each pass list is walked every frame or
+  // fixed step, so it is closed once its holes outnumber its entries (most
+  // behaviours leave most passes on their first visit).
+  if (holes_ > 0 && (force || holes_ * 4 >= objects_.size() + behaviours_.size())) {
+    holes_ = 0;
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  }
+  if (holes_ > 0) needsCompact_ = true;
   for (int pass = 0; pass < 4; ++pass) {
-    std::erase(passes_[pass], nullptr);
-    for (size_t i = 0; i < passes_[pass].size(); ++i) passes_[pass][i]->passSlot_[pass] = i;
+    std::vector<Behaviour*>& list = passes_[pass];
+    if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 2 > list.size())) {
+      passHoles_[pass] = 0;
+      std::erase(list, nullptr);
+      for (size_t i = 0; i < list.size(); ++i) list[i]->passSlot_[pass] = i;
+    }
+    if (passHoles_[pass] > 0) needsCompact_ = true;
   }
 }
 

@@ -114,7 +114,9 @@ class World {
         Unlist(b, pass);
         continue;
       }
-      if (b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) f(*b);
+      // enabledState_ is "enabled and active in the hierarchy" kept in the
+      // behaviour itself: the pass reads one object per entry, not two.
+      if (b->started_ && b->enabledState_) f(*b);
     }
   }
 
@@ -157,7 +159,8 @@ class World {
   int sceneBuildDepth_ = 0;
   int cloning_ = 0;
   bool needsCompact_ = false;
-  size_t holes_ = 0;  // null slots left by destroys
+  size_t holes_ = 0;            // null slots of objects_ and behaviours_
+  size_t passHoles_[4] = {};    // null slots of each pass list
 };
 
 // Shorthands for game code, acting on the current world.
