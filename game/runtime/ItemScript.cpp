@@ -19,13 +19,24 @@ float ItemScript::DeletionDistanceFor(const std::string& sceneName) {
   return level ? level->deletionDistance : kDefaultDeletionDistance;
 }
 
-float ItemScript::GrowFraction(float dt) {
-  return bp::Mathf::Clamp01(1.0f - std::pow(0.8f, 240.0f * dt));
+namespace {
+// The fraction of the gap closed in a frame of dt seconds, worked out once
+// per frame length: every growing or shrinking object asks with the same dt.
+template <int kKeptPercent>
+float GapClosedIn(float dt) {
+  static float lastDt = -1.0f;
+  static float fraction = 0.0f;
+  if (!(dt == lastDt)) {
+    lastDt = dt;
+    fraction = bp::Mathf::Clamp01(1.0f - std::pow(kKeptPercent / 100.0f, 240.0f * dt));
+  }
+  return fraction;
 }
+}  // namespace
 
-float ItemScript::ShrinkFraction(float dt) {
-  return bp::Mathf::Clamp01(1.0f - std::pow(0.95f, 240.0f * dt));
-}
+float ItemScript::GrowFraction(float dt) { return GapClosedIn<80>(dt); }
+
+float ItemScript::ShrinkFraction(float dt) { return GapClosedIn<95>(dt); }
 
 void ItemScript::Start() {
   if (startSmall) transform()->SetLocalScale(Vector3::zero());
