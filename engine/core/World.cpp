@@ -78,7 +78,7 @@ void World::RegisterComponent(GameObject* owner, Component* component) {
   behaviours_.push_back(b);
   for (int pass = 0; pass < 4; ++pass) {
     b->passSlot_[pass] = passes_[pass].size();
-    passes_[pass].push_back(b);
+    passes_[pass].push_back(Entry(b, false));
   }
   if (cloning_ || !owner->activeInHierarchy_) return;
   if (sceneBuildDepth_ > 0) deferredWake_.push_back(b);
@@ -132,6 +132,7 @@ void World::WakeBehaviour(Behaviour* b) {
   }
   if (alive && b->enabled_ && !b->enabledState_ && b->gameObject_->activeInHierarchy_) {
     b->enabledState_ = true;
+    MarkRunning(b);
     // One that was hidden or disabled before its Start left the queue: back in.
     if (!b->started_ && b->awoken_) pendingStart_.push_back(b);
     b->OnEnable();
@@ -146,6 +147,7 @@ void World::ActivateBehaviour(Behaviour* b) {
 void World::DeactivateBehaviour(Behaviour* b) {
   if (b->enabledState_) {
     b->enabledState_ = false;
+    MarkRunning(b);
     b->OnDisable();
   }
 }
@@ -315,9 +317,17 @@ void World::DestroyComponentNow(Component* component) {
              list.end());
 }
 
+void World::MarkRunning(Behaviour* b) {
+  const bool running = b->started_ && b->enabledState_;
+  for (int pass = 0; pass < 4; ++pass)
+    if (const size_t slot = b->passSlot_[pass];
+        slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b)
+      passes_[pass][slot] = Entry(b, running);
+}
+
 void World::Unlist(Behaviour* b, int pass) {
   size_t& slot = b->passSlot_[pass];
-  if (slot < passes_[pass].size() && passes_[pass][slot] == b) {
+  if (slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b) {
     passes_[pass][slot] = nullptr;
     ++passHoles_[pass];
     needsCompact_ = true;
@@ -399,7 +409,7 @@ void World::Compact(bool force) {
     if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 2 > list.size())) {
       passHoles_[pass] = 0;
       std::erase(list, nullptr);
-      for (size_t i = 0; i < list.size(); ++i) list[i]->passSlot_[pass] = i;
+      for (size_t i = 0; i < list.size(); ++i) EntryBehaviour(list[i])->passSlot_[pass] = i;
     }
     if (passHoles_[pass] > 0) needsCompact_ = true;
   }
@@ -448,6 +458,7 @@ void World::RunStarts() {
       // objects cost nothing a frame); enabling one queues it again.
       if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
+      MarkRunning(b);
       ranAny = true;
       b->Start();
     }

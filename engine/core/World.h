@@ -8,6 +8,7 @@
 // or Update pass. A pass never visits objects created during that same pass.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,15 +109,15 @@ class World {
     std::vector<Behaviour*>& list = passes_[pass];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
+      // Holes and the entries of behaviours not running (not started,
+      // disabled, hidden) are stepped over without reading the behaviour.
       Behaviour* b = list[i];
-      if (!b) continue;
+      if (!IsRunningEntry(b)) continue;
       if (b->passesWithoutCallback_ & skip) {
         Unlist(b, pass);
         continue;
       }
-      // enabledState_ is "enabled and active in the hierarchy" kept in the
-      // behaviour itself: the pass reads one object per entry, not two.
-      if (b->started_ && b->enabledState_) f(*b);
+      f(*b);
     }
   }
 
@@ -143,6 +144,19 @@ class World {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   void Unlist(Behaviour* b, int pass);
+  // A pass entry holds the behaviour, with the lowest bit set while it is not
+  // running (not started, or not enabled and active): kept in step with
+  // started_ and enabledState_ by MarkRunning at every change of either.
+  static bool IsRunningEntry(const Behaviour* entry) {
+    return entry && !(reinterpret_cast<uintptr_t>(entry) & 1u);
+  }
+  static Behaviour* EntryBehaviour(Behaviour* entry) {
+    return reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(entry) & ~uintptr_t{1});
+  }
+  static Behaviour* Entry(Behaviour* b, bool running) {
+    return running ? b : reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(b) | 1u);
+  }
+  void MarkRunning(Behaviour* b);
   void UnlistEverywhere(Behaviour* b);
   void Compact(bool force = true);
 
