@@ -130,6 +130,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
+  bool asleepInUpdate_ = false;  // see World::SetAsleepInUpdate
   size_t behaviourIndex_ = 0;
   enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
   uint8_t passesWithoutCallback_ = 0;

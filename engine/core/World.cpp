@@ -322,7 +322,13 @@ void World::MarkRunning(Behaviour* b) {
   for (int pass = 0; pass < 4; ++pass)
     if (const size_t slot = b->passSlot_[pass];
         slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b)
-      passes_[pass][slot] = Entry(b, running);
+      passes_[pass][slot] = Entry(b, running && !(pass == kUpdatePass && b->asleepInUpdate_));
+}
+
+void World::SetAsleepInUpdate(Behaviour* b, bool asleep) {
+  if (!b || b->asleepInUpdate_ == asleep) return;
+  b->asleepInUpdate_ = asleep;
+  MarkRunning(b);
 }
 
 void World::Unlist(Behaviour* b, int pass) {
@@ -471,7 +477,8 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunUpdate() {
-  ForEachRunningBehaviour(1, [](Behaviour& b) { b.Update(); });
+  for (size_t i = 0; i < updatePassHooks_.size(); ++i) updatePassHooks_[i]();
+  ForEachRunningBehaviour(kUpdatePass, [](Behaviour& b) { b.Update(); });
 }
 
 void World::RunLateUpdate() {

@@ -74,6 +74,14 @@ class World {
   // copy is made.
   GameObject* CreateTemplate(std::string name = "Template");
 
+  // A behaviour asleep in the Update pass keeps its place there but is not
+  // called until it is woken; woken during the pass before the pass reaches
+  // it, it is called in that pass, as it would have been awake.
+  void SetAsleepInUpdate(Behaviour* b, bool asleep);
+  // Runs at the start of every Update pass, before any Update: where
+  // behaviours asleep in the pass are woken when they are due.
+  void AddUpdatePassHook(std::function<void()> hook) { updatePassHooks_.push_back(std::move(hook)); }
+
   // Routines: asynchronous steps resumed once a frame after Update.
   RoutineScheduler& routines() { return routines_; }
 
@@ -157,6 +165,7 @@ class World {
     return running ? b : reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(b) | 1u);
   }
   void MarkRunning(Behaviour* b);
+  static constexpr int kUpdatePass = 1;
   void UnlistEverywhere(Behaviour* b);
   void Compact(bool force = true);
 
@@ -170,6 +179,7 @@ class World {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Ref<Behaviour>> deferredWake_;
   RoutineScheduler routines_;
+  std::vector<std::function<void()>> updatePassHooks_;
   int sceneBuildDepth_ = 0;
   int cloning_ = 0;
   bool needsCompact_ = false;

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/common/GameWords.h"
+#include "game/runtime/ItemCuller.h"
 #include "game/runtime/PathFollower.h"
 
 namespace beatpath {
@@ -47,8 +48,10 @@ void ItemScript::Start() {
 void ItemScript::Update() {
   if (!dead) {
     if (xPos > PathFollower::distanceTravelled - deletionDistance) {
-      // Nothing else scales a placed object: once grown it is left alone.
+      // Nothing else scales a placed object: once grown it is left alone,
+      // asleep until it is due for culling (the finish never is).
       if (!grown_) Grow(bp::Time::deltaTime());
+      if (grown_ && !CompareTag("Finish")) ItemCuller::Hold(*this);
       return;
     }
     if (CompareTag("Finish")) return;
@@ -59,6 +62,11 @@ void ItemScript::Update() {
   s = s - s * ShrinkFraction(bp::Time::deltaTime());
   t->SetLocalScale(s);
   if (s.x < 0.01f) bp::Destroy(gameObject());
+}
+
+void ItemScript::Cull() {
+  dead = true;
+  ItemCuller::Release(*this);
 }
 
 void ItemScript::Grow(float dt) {
