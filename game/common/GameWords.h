@@ -119,6 +119,7 @@ struct BuiltinLevelInfo {
   int rows;                // rows of the table, sentinel included
   ColumnRange index, x, y, z, angle;
   float bpm;               // the song's tempo; the layout's beat grid
+  float swing;             // how late the song's off quarter-beats fall, as a fraction of a quarter-beat
   float startSpeed;        // the follower's speed at the start
   float renderDistance;    // how far ahead objects appear
   float startHue;          // starting level colour (hue in turns, value)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "game/content/songs/PracticeMusic.h"
 
 namespace beatpath {
 
@@ -34,6 +35,8 @@ struct LevelHudOptions {
   std::string progressKey;
   std::string songTitle;
   std::string songArtist;
+  // The tempo of the level's song, which the practice music plays at.
+  float songTempo = kPracticeDefaultTempo;
   // The pause menu's way out: "Menu" (QuitToMenu, through the fade), or a
   // button with this label that goes straight back (QuitToHub), as in the
   // play-test, where the fade would lead to publishing an unbeaten level.
@@ -61,8 +64,9 @@ struct LevelHud {
 
 LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options = {});
 
-// The practice music template (tag "EternalMusic"), made once per run.
-bp::GameObject* PracticeMusicTemplate();
+// The practice music template (tag "EternalMusic"), made once per run and
+// given the loop at `bpm` on each call.
+bp::GameObject* PracticeMusicTemplate(float bpm = kPracticeDefaultTempo);
 // The checkpoint marker template (tag "Checkpoint"), made once per run.
 bp::GameObject* CheckpointTemplate();
 

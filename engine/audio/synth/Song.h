@@ -75,9 +75,14 @@ class Song {
   bool AddNote(int track, int64_t step, float midiNote, float lengthSteps = 1, float velocity = 0.8f);
 
   // Renders every track into a stereo clip named after the song. A mix
-  // louder than full scale is scaled down so nothing clips. Busy tracks are
-  // rendered on several threads; the result does not depend on how many.
+  // louder than full scale is scaled down so nothing clips. Stretches of
+  // the song are rendered on several threads; the result does not depend on
+  // how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
+  // The same as a loop: exactly lengthSteps() long, with what rings on past
+  // the end (tails, echoes) added back at the start, so that played round
+  // and round it keeps the tempo and never breaks off.
+  std::shared_ptr<AudioClip> RenderLoop(int sampleRate = 48000) const;
 
   // A key for the clip Render(sampleRate) makes: it changes with the tempo,
   // swing, length, every track's settings, instrument and notes, and with
@@ -102,7 +107,7 @@ class Song {
   };
   struct Event;
   bool CheckTrack(int track) const;
-  void RenderTrackNotes(size_t trackIndex, int rate, std::vector<float>& mono) const;
+  std::vector<Event> TrackEvents(size_t trackIndex, int rate, size_t frames) const;
 
   std::string name_;
   float bpm_;
