@@ -95,6 +95,12 @@ bool Song::AddNote(int track, int64_t step, float midiNote, float lengthSteps, f
   return true;
 }
 
+std::vector<ScoreNote> Song::NotesOf(std::string_view track) const {
+  for (const Track& t : tracks_)
+    if (t.name == track) return t.notes;
+  return {};
+}
+
 std::optional<uint64_t> Song::Fingerprint(int sampleRate) const {
   SoundDescription d;
   d.Add(kSynthesisVersion).Add(sampleRate > 0 ? sampleRate : 48000).Add(name_).Add(bpm_).Add(stepsPerBeat_);

@@ -34,6 +34,14 @@ struct TrackSettings {
   float echoMix = 0.3f;
 };
 
+// A note as the score holds it.
+struct ScoreNote {
+  int64_t step;
+  float midiNote;
+  float lengthSteps;
+  float velocity;
+};
+
 struct Placement {
   int repeats = 1;            // the pattern again right after itself
   int transpose = 0;          // semitones
@@ -74,6 +82,10 @@ class Song {
   // One note, `lengthSteps` long.
   bool AddNote(int track, int64_t step, float midiNote, float lengthSteps = 1, float velocity = 0.8f);
 
+  // The notes on the track of that name in the order placed (none for no
+  // such track), to read a score back.
+  std::vector<ScoreNote> NotesOf(std::string_view track) const;
+
   // Renders every track into a stereo clip named after the song. A mix
   // louder than full scale is scaled down so nothing clips. Stretches of
   // the song are rendered on several threads; the result does not depend on
@@ -90,15 +102,10 @@ class Song {
   std::optional<uint64_t> Fingerprint(int sampleRate) const;
   // Raised whenever a change to the synthesiser's code changes what a song
   // sounds like, so that kept renders of the old sound are not used.
-  static constexpr int kSynthesisVersion = 1;
+  static constexpr int kSynthesisVersion = 2;
 
  private:
-  struct ScheduledNote {
-    int64_t step;
-    float midiNote;
-    float lengthSteps;
-    float velocity;
-  };
+  using ScheduledNote = ScoreNote;
   struct Track {
     std::string name;
     std::shared_ptr<const Instrument> instrument;
