@@ -162,12 +162,8 @@ void SongArranger::PlaceDrums(synth::Song& song, int track, const synth::Pattern
 }
 
 void SongArranger::PlaceBar(synth::Song& song, const Parts& p, SongSection section, int index, int sectionBars,
-                            int bar, int64_t sectionEnd) const {
-  const auto chord = ChordAt(bar);
-  auto padChord = [&](float velocity) {
-    for (int note : chord)
-      song.AddNote(p.pad, song.Bar(bar), static_cast<float>(note), kStepsPerBar, kNormal * velocity);
-  };
+                            int bar, int64_t sectionEnd, std::vector<PadBar>& pads) const {
+  auto padChord = [&](float velocity) { pads.push_back({bar, static_cast<int>(sectionEnd), velocity}); };
   auto figure = [&](int track, const Figure& f, int octaveSteps, float velocity) {
     PlaceFigure(song, track, f, index % f.bars(), bar, octaveSteps, velocity, sectionEnd);
   };
@@ -231,6 +227,23 @@ void SongArranger::PlaceBar(synth::Song& song, const Parts& p, SongSection secti
   }
 }
 
+// A chord that goes on into the next bar of its section at the same
+// strength is held rather than struck again.
+void SongArranger::PlacePads(synth::Song& song, int track, const std::vector<PadBar>& pads) const {
+  for (size_t i = 0; i < pads.size();) {
+    const std::vector<int> chord = ChordAt(pads[i].bar);
+    size_t next = i + 1;
+    while (next < pads.size() && pads[next].bar == pads[next - 1].bar + 1 &&
+           pads[next].sectionEnd == pads[i].sectionEnd && pads[next].velocity == pads[i].velocity &&
+           ChordAt(pads[next].bar) == chord)
+      ++next;
+    const float length = static_cast<float>(kStepsPerBar * (pads[next - 1].bar - pads[i].bar + 1));
+    for (int note : chord)
+      song.AddNote(track, song.Bar(pads[i].bar), static_cast<float>(note), length, kNormal * pads[i].velocity);
+    i = next;
+  }
+}
+
 synth::Song SongArranger::Arrange(int bars) const {
   const SongArrangement& a = arrangement_;
   const std::string title = a.title;
@@ -282,12 +295,14 @@ synth::Song SongArranger::Arrange(int bars) const {
   p.held = ReadFigure("0 - - - - - - - - - - - - - - -", title);
 
   song.SetLengthBars(bars);
+  std::vector<PadBar> pads;
   int bar = 0;
   for (const SectionSpan& span : Plan(bars)) {
     const int64_t end = song.Bar(bar + span.bars);
-    for (int i = 0; i < span.bars; ++i) PlaceBar(song, p, span.section, i, span.bars, bar + i, end);
+    for (int i = 0; i < span.bars; ++i) PlaceBar(song, p, span.section, i, span.bars, bar + i, end, pads);
     bar += span.bars;
   }
+  PlacePads(song, p.pad, pads);
   return song;
 }
 

@@ -47,6 +47,11 @@ class SongArranger {
 
  private:
   struct Parts;
+  struct PadBar {
+    int bar;
+    int sectionEnd;
+    float velocity;
+  };
   int ChordDegree(int bar) const;
   // The MIDI note of a scale degree above the key's root (negative below).
   int Pitch(int degree) const;
@@ -54,7 +59,8 @@ class SongArranger {
                    float velocity, int64_t sectionEnd) const;
   void PlaceDrums(bp::synth::Song& song, int track, const bp::synth::Pattern& pattern, int bar, float velocity) const;
   void PlaceBar(bp::synth::Song& song, const Parts& parts, SongSection section, int index, int sectionBars,
-                int bar, int64_t sectionEnd) const;
+                int bar, int64_t sectionEnd, std::vector<PadBar>& pads) const;
+  void PlacePads(bp::synth::Song& song, int track, const std::vector<PadBar>& pads) const;
 
   const SongArrangement& arrangement_;
   float bpm_;

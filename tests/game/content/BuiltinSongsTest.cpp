@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -133,8 +134,10 @@ SongSignature SignatureOf(const BuiltinLevelInfo& info) {
     s.bassBars.insert(BarMask(bass, bar));
   }
   const auto chords = PadChords(song);
+  // The chord sounding at each bar's start (struck there or held from before).
   for (int bar = 0; bar < 16; ++bar)
-    s.chordLoop.push_back(static_cast<int>(chords.at(bar * 16).front() - chords.begin()->second.front()));
+    s.chordLoop.push_back(
+        static_cast<int>(std::prev(chords.upper_bound(bar * 16))->second.front() - chords.begin()->second.front()));
   return s;
 }
 
