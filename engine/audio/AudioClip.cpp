@@ -40,11 +40,6 @@ std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int channels
       new AudioClip(std::move(name), channels, frequency, {}, std::move(interleaved), SampleFormat::Int16));
 }
 
-int16_t AudioClip::ToInt16Sample(float sample) {
-  if (std::isnan(sample)) return 0;
-  return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * kInt16Scale));
-}
-
 std::shared_ptr<AudioClip> AudioClip::ToInt16(const AudioClip& clip) {
   std::vector<int16_t> out(clip.samples_.size() + clip.samples16_.size());
   if (clip.format_ == SampleFormat::Int16) {

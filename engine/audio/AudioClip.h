@@ -32,8 +32,13 @@ class AudioClip {
   static std::shared_ptr<AudioClip> ToInt16(const AudioClip& clip);
 
   static constexpr float kInt16Scale = 32767.0f;
-  // A float sample as 16 bits: rounded, held at full scale, 0 for not a number.
-  static int16_t ToInt16Sample(float sample);
+  // A float sample as 16 bits: rounded half away from zero, held at full
+  // scale, 0 for not a number. Inline: songs turn millions of samples.
+  static int16_t ToInt16Sample(float sample) {
+    if (!(sample == sample)) return 0;
+    const float s = (sample > 1.0f ? 1.0f : sample < -1.0f ? -1.0f : sample) * kInt16Scale;
+    return static_cast<int16_t>(s >= 0 ? static_cast<int>(s + 0.5f) : -static_cast<int>(0.5f - s));
+  }
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }

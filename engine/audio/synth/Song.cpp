@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -180,12 +181,10 @@ struct Echo {
 // the notes that start in it, with their tails and echoes running on past its
 // end, and the stretches are added into the clip in order, so the result is the
 // same on every machine whatever its number of cores.
-std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
-  const int rate = sampleRate > 0 ? sampleRate : 48000;
+// The clip runs to the end of the content or of the longest ringing note,
+// plus the echoes dying away.
+size_t Song::FrameCount(int rate) const {
   const double stepSeconds = secondsPerStep();
-
-  // The clip runs to the end of the content or of the longest ringing note,
-  // plus the echoes dying away.
   double endSeconds = StepTime(lengthSteps());
   bool anyEcho = false;
   for (const Track& t : tracks_) {
@@ -196,8 +195,12 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     }
   }
   if (anyEcho) endSeconds += 1.5;
-  const size_t frames = static_cast<size_t>(std::ceil(endSeconds * rate));
+  return static_cast<size_t>(std::ceil(endSeconds * rate));
+}
 
+void Song::RenderStretches(int rate, size_t frames,
+                           const std::function<void(size_t start, const std::vector<float>& stereo)>& add) const {
+  const double stepSeconds = secondsPerStep();
   struct TrackPlan {
     std::vector<Event> events;
     Echo echo;
@@ -217,9 +220,9 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     plan.right = std::sin(angle) * std::numbers::sqrt2_v<float> * s.gain;
   }
 
-  // Four-second stretches: long enough that tails are a small extra, short
+  // Two-second stretches: long enough that tails are a small extra, short
   // enough that a few of them take little memory.
-  const size_t stretch = std::max<size_t>(1, 4 * static_cast<size_t>(rate));
+  const size_t stretch = std::max<size_t>(1, 2 * static_cast<size_t>(rate));
   const size_t stretches = std::max<size_t>(1, (frames + stretch - 1) / stretch);
   struct Part {
     size_t start = 0;
@@ -257,16 +260,11 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     return part;
   };
 
-  std::vector<float> stereo(frames * 2, 0.0f);
-  auto add = [&](const Part& part) {
-    float* to = stereo.data() + 2 * part.start;
-    for (size_t i = 0; i < part.stereo.size(); ++i) to[i] += part.stereo[i];
-  };
   // Workers take the stretches in turn; this thread adds them in order as
   // they are done. A worker does not run more than a few stretches ahead of
   // the adding, so the finished ones waiting take little memory.
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-  const size_t ahead = 2 * threads;
+  const size_t ahead = threads;
   std::vector<std::optional<Part>> done(stretches);
   std::mutex mutex;
   std::condition_variable changed;
@@ -298,7 +296,7 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
       part = std::move(*done[added]);
       done[added].reset();
     }
-    add(part);
+    add(part.start, part.stereo);
     {
       std::lock_guard lock(mutex);
       ++added;
@@ -306,6 +304,16 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     changed.notify_all();
   }
   for (auto& w : workers) w.join();
+}
+
+std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
+  const size_t frames = FrameCount(rate);
+  std::vector<float> stereo(frames * 2, 0.0f);
+  RenderStretches(rate, frames, [&](size_t start, const std::vector<float>& part) {
+    float* to = stereo.data() + 2 * start;
+    for (size_t i = 0; i < part.size(); ++i) to[i] += part[i];
+  });
 
   float peak = 0;
   for (float v : stereo) peak = std::max(peak, std::fabs(v));
@@ -317,6 +325,47 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
 #if defined(BP_TRIM_AFTER_RENDER)
   // The scratch buffers of the rendering threads would otherwise stay with
   // the process for the rest of the run.
+  malloc_trim(0);
+#endif
+  return clip;
+}
+
+// The mix is added up in floats only where stretches still overlap; frames
+// no later stretch reaches are turned into 16 bits at once, with room for a
+// mix up to kHeadroom times full scale, and scaled to their final level at the
+// end. A louder mix (not met in practice) is rendered again in floats.
+std::shared_ptr<AudioClip> Song::Render(int sampleRate, SampleFormat format) const {
+  if (format == SampleFormat::Float32) return Render(sampleRate);
+  constexpr float kHeadroom = 2.0f;
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
+  const size_t frames = FrameCount(rate);
+  std::vector<int16_t> out(frames * 2, 0);
+  std::vector<float> open;  // the frames from `openStart` on, still being added to
+  size_t openStart = 0;
+  float peak = 0;
+  auto settle = [&](size_t upTo) {
+    const size_t n = std::min(2 * (upTo - openStart), open.size());
+    int16_t* to = out.data() + 2 * openStart;
+    for (size_t i = 0; i < n; ++i) {
+      peak = std::max(peak, std::fabs(open[i]));
+      to[i] = AudioClip::ToInt16Sample(open[i] * (1.0f / kHeadroom));
+    }
+    open.erase(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
+    openStart = upTo;
+  };
+  RenderStretches(rate, frames, [&](size_t start, const std::vector<float>& part) {
+    // Stretches come in order of start and no stretch reaches back before
+    // its own, so everything before this one is final.
+    settle(start);
+    if (open.size() < part.size()) open.resize(part.size(), 0.0f);
+    for (size_t i = 0; i < part.size(); ++i) open[i] += part[i];
+  });
+  settle(frames);
+  if (peak > kHeadroom) return AudioClip::ToInt16(*Render(rate));
+  const float scale = (peak > 0.98f ? 0.98f / peak : 1.0f) * kHeadroom / AudioClip::kInt16Scale;
+  for (int16_t& v : out) v = AudioClip::ToInt16Sample(static_cast<float>(v) * scale);
+  auto clip = AudioClip::CreateInt16(name_, 2, rate, std::move(out));
+#if defined(BP_TRIM_AFTER_RENDER)
   malloc_trim(0);
 #endif
   return clip;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ class Song {
   // the song are rendered on several threads; the result does not depend on
   // how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
+  // The same kept in `format`; 16 bits are made without ever holding the
+  // whole song in floats (the result may differ from the float render,
+  // rounded to 16 bits, by one step of 16 bits).
+  std::shared_ptr<AudioClip> Render(int sampleRate, SampleFormat format) const;
   // The same as a loop: exactly lengthSteps() long, with what rings on past
   // the end (tails, echoes) added back at the start, so that played round
   // and round it keeps the tempo and never breaks off.
@@ -115,6 +120,12 @@ class Song {
   struct Event;
   bool CheckTrack(int track) const;
   std::vector<Event> TrackEvents(size_t trackIndex, int rate, size_t frames) const;
+  size_t FrameCount(int rate) const;
+  // Renders the song in stretches of time and hands each, in order, to `add`
+  // (its first frame and its stereo samples, which may run past the next
+  // stretch's start).
+  void RenderStretches(int rate, size_t frames,
+                       const std::function<void(size_t start, const std::vector<float>& stereo)>& add) const;
 
   std::string name_;
   float bpm_;

@@ -150,10 +150,7 @@ std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, c
 std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, SampleFormat format,
                                              const fs::path& directory, Source* source) {
   if (source) *source = Source::Rendered;
-  auto render = [&]() -> std::shared_ptr<AudioClip> {
-    auto clip = song.Render(sampleRate);
-    return clip && format == SampleFormat::Int16 ? AudioClip::ToInt16(*clip) : clip;
-  };
+  auto render = [&] { return song.Render(sampleRate, format); };
   const std::optional<uint64_t> key = Key(song, sampleRate, format);
   if (!key) return render();
   const fs::path file = FileFor(directory, *key);

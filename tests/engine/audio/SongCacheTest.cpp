@@ -69,7 +69,7 @@ TEST_F(SongCacheTest, AKeptSongIsReadBackSampleForSample) {
 
 TEST_F(SongCacheTest, SixteenBitSongsAreKeptApartAndReadBackSampleForSample) {
   const Song song = SmallSong();
-  const auto fresh = AudioClip::ToInt16(*song.Render(8000));
+  const auto fresh = song.Render(8000, SampleFormat::Int16);
   SongCache::Source source;
   const auto first = SongCache::Render(song, 8000, SampleFormat::Int16, dir_, &source);
   EXPECT_EQ(source, SongCache::Source::Rendered);

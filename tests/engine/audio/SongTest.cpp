@@ -161,6 +161,8 @@ TEST(SynthSong, LoudMixIsScaledBelowFullScale) {
   EXPECT_FLOAT_EQ(peak, 0.98f);
 }
 
+Song ExampleSong();
+
 TEST(SynthSong, ANoteKeepsItsPitchAtEveryRateThroughSixteenBitsAndTheMixer) {
   SynthPatch sine;
   sine.wave = Waveform::Sine;
@@ -199,6 +201,27 @@ TEST(SynthSong, ALoopIsExactlyTheSongLongWithItsTailAtTheStart) {
   EXPECT_FLOAT_EQ(d[2 * 1500], 0.2f) << "the echo past the end sounds at the start";
   EXPECT_FLOAT_EQ(d[2 * 500], 0.0f);
   EXPECT_FLOAT_EQ(d[2 * 2500], 0.0f);
+}
+
+TEST(SynthSong, SixteenBitRenderIsTheFloatRenderRounded) {
+  // A song louder than full scale (scaled down), one far louder (past the
+  // 16-bit render's headroom), and one within it.
+  for (int tracks : {1, 3, 7}) {
+    Song song = ExampleSong();
+    for (int i = 0; i < tracks; ++i) song.Place(song.AddTrack("gate", std::make_shared<Gate>()), "X - . X", 0);
+    const auto floats = song.Render(16000);
+    const auto compact = song.Render(16000, SampleFormat::Int16);
+    ASSERT_TRUE(floats && compact);
+    EXPECT_EQ(compact->format(), SampleFormat::Int16);
+    EXPECT_EQ(compact->samples(), floats->samples());
+    const auto roundedClip = AudioClip::ToInt16(*floats);
+    const auto rounded = roundedClip->data16();
+    const auto d = compact->data16();
+    int worst = 0;
+    for (size_t i = 0; i < d.size(); ++i) worst = std::max(worst, std::abs(d[i] - rounded[i]));
+
+    EXPECT_LE(worst, 1) << tracks << " loud tracks";
+  }
 }
 
 TEST(SynthSong, NotesOfReadsATracksScoreBack) {

@@ -148,9 +148,11 @@ void BM_LongestSongFromDiskCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestSongFromDiskCache)->Unit(benchmark::kMillisecond);
 
-// The first run on a machine: the song is arranged and synthesised at 48 kHz.
+// The first run on a machine: the song is arranged and synthesised at 48 kHz
+// into 16 bits, as the game keeps it.
 void BM_LongestSongSynthesised(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(BuiltinSongScore(kLongest)->Render(kBuiltinSongRate));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BuiltinSongScore(kLongest)->Render(kBuiltinSongRate, bp::SampleFormat::Int16));
 }
 BENCHMARK(BM_LongestSongSynthesised)->Unit(benchmark::kMillisecond)->UseRealTime();
 
