@@ -45,10 +45,11 @@ GameObject* PracticeMusicTemplate(float bpm) {
     source->SetLoop(true);
     source->SetVolume(0.8f);
     go->AddComponent<EternalMusic>();
+    go->AddComponent<PracticeMusicTempo>();
     made = go;
   }
-  // Music already playing keeps its own clip; the next practice run gets this one.
-  made->GetComponent<bp::AudioSource>()->SetClip(PracticeMusic(bpm));
+  // Music already playing keeps its own tempo; the next practice run gets this one.
+  made->GetComponent<PracticeMusicTempo>()->bpm = bpm;
   return made.get();
 }
 

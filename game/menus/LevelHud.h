@@ -64,8 +64,8 @@ struct LevelHud {
 
 LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options = {});
 
-// The practice music template (tag "EternalMusic"), made once per run and
-// given the loop at `bpm` on each call.
+// The practice music template (tag "EternalMusic"), made once per run; the
+// music made from it plays the loop at the `bpm` of the last call.
 bp::GameObject* PracticeMusicTemplate(float bpm = kPracticeDefaultTempo);
 // The checkpoint marker template (tag "Checkpoint"), made once per run.
 bp::GameObject* CheckpointTemplate();

@@ -1,5 +1,7 @@
 #include "game/content/songs/PracticeMusic.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/SynthInstrument.h"
 #include "game/content/songs/BuiltinSongs.h"
@@ -37,6 +39,10 @@ std::shared_ptr<bp::AudioClip> PracticeMusic(float bpm) {
     keptTempo = score.bpm();
   }
   return kept;
+}
+
+void PracticeMusicTempo::Awake() {
+  if (auto* source = GetComponent<bp::AudioSource>()) source->SetClip(PracticeMusic(bpm));
 }
 
 }  // namespace beatpath

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/Song.h"
+#include "engine/core/Component.h"
 
 namespace beatpath {
 
@@ -21,5 +22,16 @@ bp::synth::Song PracticeMusicScore(float bpm);
 // The loop at `bpm`, exactly kPracticeLoopBars long so that it plays on in
 // time round after round; the last one made is kept for the next call.
 std::shared_ptr<bp::AudioClip> PracticeMusic(float bpm);
+
+// On the practice music object: gives its AudioSource the loop at `bpm`
+// when the object is made, so the loop is synthesised only when practice
+// starts, not with every level.
+class PracticeMusicTempo : public bp::Behaviour {
+  BP_COMPONENT(PracticeMusicTempo)
+
+ public:
+  float bpm = kPracticeDefaultTempo;
+  void Awake() override;
+};
 
 }  // namespace beatpath
