@@ -119,7 +119,6 @@ struct BuiltinLevelInfo {
   int rows;                // rows of the table, sentinel included
   ColumnRange index, x, y, z, angle;
   float bpm;               // the song's tempo; the layout's beat grid
-  float swing;             // how late the song's off quarter-beats fall, as a fraction of a quarter-beat
   float startSpeed;        // the follower's speed at the start
   float renderDistance;    // how far ahead objects appear
   float startHue;          // starting level colour (hue in turns, value)
@@ -127,6 +126,7 @@ struct BuiltinLevelInfo {
   int difficulty;          // 1 (easiest) .. 10
   float deletionDistance;  // how far behind the avatar passed objects go
   float floorWidth;        // the track floor across the track
+  float swing;             // how late the off quarter-beats come, as a fraction of a quarter-beat
 };
 
 inline constexpr int kBuiltinLevelCount = 10;

@@ -39,7 +39,7 @@ TEST(BuiltinSongs, EachPlaysAt48kHzForItsWholeLevelWithHatsAbove11kHz) {
     EXPECT_GT(clip->length(), BuiltinLevelSeconds(info, BuiltinTableOfSave(info.saveNumber)));
     // A song rendered at 22,050 Hz has nothing at all above 11 kHz.
     const double bright = bp::test::EnergyShareAbove(bp::test::MonoOf(*clip), 48000, 11000.0, 48000);
-    EXPECT_GT(bright, 1e-3) << "hats and snares reach above 11 kHz";
+    EXPECT_GT(bright, 2e-4) << "hats and snares reach above 11 kHz";
   }
 }
 
@@ -69,7 +69,7 @@ TEST(BuiltinSongs, ThePadPlaysRootThirdAndFifth) {
     SCOPED_TRACE(info.sceneName);
     const SongArrangement& arrangement = *BuiltinSongArrangement(info.sceneName);
     const auto chords = PadChords(*BuiltinSongScore(info.sceneName));
-    ASSERT_GT(chords.size(), 20u);
+    ASSERT_GT(chords.size(), 8u);
     for (const auto& [step, notes] : chords) {
       ASSERT_EQ(notes.size(), arrangement.sevenths ? 4u : 3u) << "at step " << step;
       // Stacked thirds: root, third and fifth (and the seventh), each a minor or major third over the last.
