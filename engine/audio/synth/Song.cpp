@@ -362,8 +362,17 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate, SampleFormat format) con
   });
   settle(frames);
   if (peak > kHeadroom) return AudioClip::ToInt16(*Render(rate));
+  // The final level, on a few threads: millions of samples.
   const float scale = (peak > 0.98f ? 0.98f / peak : 1.0f) * kHeadroom / AudioClip::kInt16Scale;
-  for (int16_t& v : out) v = AudioClip::ToInt16Sample(static_cast<float>(v) * scale);
+  const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::vector<std::thread> scaling;
+  for (size_t p = 0; p < parts; ++p)
+    scaling.emplace_back([&, p] {
+      const size_t to = out.size() * (p + 1) / parts;
+      for (size_t i = out.size() * p / parts; i < to; ++i)
+        out[i] = AudioClip::ToInt16Sample(static_cast<float>(out[i]) * scale);
+    });
+  for (auto& t : scaling) t.join();
   auto clip = AudioClip::CreateInt16(name_, 2, rate, std::move(out));
 #if defined(BP_TRIM_AFTER_RENDER)
   malloc_trim(0);
