@@ -220,9 +220,9 @@ void Song::RenderStretches(int rate, size_t frames,
     plan.right = std::sin(angle) * std::numbers::sqrt2_v<float> * s.gain;
   }
 
-  // Two-second stretches: long enough that tails are a small extra, short
+  // Six-second stretches: long enough that tails are a small extra, short
   // enough that a few of them take little memory.
-  const size_t stretch = std::max<size_t>(1, 2 * static_cast<size_t>(rate));
+  const size_t stretch = std::max<size_t>(1, 6 * static_cast<size_t>(rate));
   const size_t stretches = std::max<size_t>(1, (frames + stretch - 1) / stretch);
   struct Part {
     size_t start = 0;
