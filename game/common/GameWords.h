@@ -61,6 +61,9 @@ enum BuiltinItem : int32_t {
   kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kTallWall = 32,
 };
 
+// The speeds that the three speed portals carry, slow, normal and fast.
+inline constexpr std::array<float, 3> kPortalSpeeds{10.4f, 12.9f, 15.6f};
+
 // ------------------------------------------------------------ the editor catalogue
 
 // The editor catalogue's indices, in EditorCatalogueEntries()'s order; the
