@@ -41,11 +41,13 @@ std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int channels
 }
 
 std::shared_ptr<AudioClip> AudioClip::ToInt16(const AudioClip& clip) {
-  std::vector<int16_t> out(clip.samples_.size() + clip.samples16_.size());
+  std::vector<int16_t> out;
   if (clip.format_ == SampleFormat::Int16) {
-    out = clip.samples16_;
+    out.assign(clip.data16().begin(), clip.data16().end());
   } else {
-    for (size_t i = 0; i < out.size(); ++i) out[i] = ToInt16Sample(clip.samples_[i]);
+    const std::span<const float> floats = clip.data();
+    out.resize(floats.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = ToInt16Sample(floats[i]);
   }
   return CreateInt16(clip.name_, clip.channels_, clip.frequency_, std::move(out));
 }
@@ -61,10 +63,61 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       samples16_(std::move(samples16)) {}
 
 std::vector<float> AudioClip::Samples() const {
-  if (format_ == SampleFormat::Float32) return samples_;
-  std::vector<float> out(samples16_.size());
-  for (size_t i = 0; i < out.size(); ++i) out[i] = samples16_[i] * (1.0f / kInt16Scale);
+  if (format_ == SampleFormat::Float32) return std::vector<float>(data().begin(), data().end());
+  const std::span<const int16_t> ints = data16();
+  std::vector<float> out(ints.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = ints[i] * (1.0f / kInt16Scale);
   return out;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int channels, int frequency, int64_t frames,
+                                                     SampleMaker make, SampleFormat format) {
+  if (frames < 0 || !make) {
+    Log::Write("Audio clip \"" + name + "\": a deferred clip needs a length and a maker");
+    return nullptr;
+  }
+  auto clip = Create(std::move(name), channels, frequency, {});
+  if (!clip) return nullptr;
+  clip->frames_ = frames;
+  clip->format_ = format;
+  clip->make_ = std::move(make);
+  clip->ready_ = false;
+  return clip;
+}
+
+void AudioClip::MakeSamples() const {
+  std::call_once(makeOnce_, [this] {
+    if (make_) {
+      std::shared_ptr<const AudioClip> made = make_();
+      make_ = nullptr;
+      if (made && made->channels_ == channels_ && made->frequency_ == frequency_ && made->frames_ == frames_ &&
+          made->format_ == format_) {
+        made_ = std::move(made);
+      } else {
+        Log::Write("Audio clip \"" + name_ + "\": its samples came out of another shape; it plays silent");
+        const size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
+        if (format_ == SampleFormat::Float32) samples_.assign(count, 0.0f);
+        else samples16_.assign(count, 0);
+      }
+    }
+    ready_.store(true, std::memory_order_release);
+  });
+}
+
+bool AudioClip::samplesReady() const { return ready_.load(std::memory_order_acquire); }
+
+void AudioClip::Prepare() const {
+  if (!samplesReady()) MakeSamples();
+}
+
+std::span<const float> AudioClip::data() const {
+  Prepare();
+  return made_ ? made_->data() : std::span<const float>(samples_);
+}
+
+std::span<const int16_t> AudioClip::data16() const {
+  Prepare();
+  return made_ ? made_->data16() : std::span<const int16_t>(samples16_);
 }
 
 bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
@@ -77,15 +130,17 @@ bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
                " is before the start");
     return false;
   }
+  const std::span<const float> floats = data();
+  const std::span<const int16_t> ints = data16();
   const size_t total = static_cast<size_t>(frames_) * channels_;
   size_t from = static_cast<size_t>(offsetSamples % frames_) * channels_;
   size_t written = 0;
   while (written < out.size()) {
     const size_t n = std::min(out.size() - written, total - from);
     if (format_ == SampleFormat::Float32) {
-      std::copy_n(samples_.begin() + from, n, out.begin() + written);
+      std::copy_n(floats.begin() + from, n, out.begin() + written);
     } else {
-      for (size_t i = 0; i < n; ++i) out[written + i] = samples16_[from + i] * (1.0f / kInt16Scale);
+      for (size_t i = 0; i < n; ++i) out[written + i] = ints[from + i] * (1.0f / kInt16Scale);
     }
     written += n;
     from = 0;

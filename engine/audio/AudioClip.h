@@ -2,10 +2,17 @@
 // as floats or, for long music, as 16-bit integers at half the memory.
 // Clips are shared between sources and the mixer thread; nothing changes a
 // clip after it is made, so the mixer reads it without a lock.
+//
+// A deferred clip knows its length at once and makes its samples on the first
+// read (from whichever thread reads first, once): a song that is only timed,
+// never heard or measured, costs neither the synthesis nor the memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +46,12 @@ class AudioClip {
     const float s = (sample > 1.0f ? 1.0f : sample < -1.0f ? -1.0f : sample) * kInt16Scale;
     return static_cast<int16_t>(s >= 0 ? static_cast<int>(s + 0.5f) : -static_cast<int>(0.5f - s));
   }
+  // A clip of `frames` frames whose samples `make` returns when first read.
+  // Made samples of another shape are logged and read as silence.
+  using SampleMaker = std::function<std::shared_ptr<const AudioClip>()>;
+  // The maker returns a clip of `format`.
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency, int64_t frames,
+                                                   SampleMaker make, SampleFormat format = SampleFormat::Float32);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -49,7 +62,7 @@ class AudioClip {
   float length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
   SampleFormat format() const { return format_; }
   // Bytes the samples take in memory.
-  size_t sampleBytes() const { return samples_.size() * sizeof(float) + samples16_.size() * sizeof(int16_t); }
+  size_t sampleBytes() const { return data().size() * sizeof(float) + data16().size() * sizeof(int16_t); }
 
   // Copies out.size() interleaved samples starting at frame `offsetSamples`.
   // Reading runs on from the clip's start when it passes the end, as a
@@ -58,29 +71,42 @@ class AudioClip {
   // negative offset or an empty clip.
   bool GetData(std::span<float> out, int64_t offsetSamples) const;
 
-  // All samples, interleaved: the floats of a Float32 clip (empty for an
-  // Int16 one), the integers of an Int16 clip (empty for a Float32 one).
-  std::span<const float> data() const { return samples_; }
-  std::span<const int16_t> data16() const { return samples16_; }
+  // All samples, interleaved (a deferred clip makes them first): the floats
+  // of a Float32 clip (empty for an Int16 one), the integers of an Int16 clip
+  // (empty for a Float32 one).
+  std::span<const float> data() const;
+  std::span<const int16_t> data16() const;
   // One interleaved sample as a float, whatever the format.
   float Sample(size_t index) const {
-    return format_ == SampleFormat::Float32 ? samples_[index] : samples16_[index] * (1.0f / kInt16Scale);
+    return format_ == SampleFormat::Float32 ? data()[index] : data16()[index] * (1.0f / kInt16Scale);
   }
   // Every sample as floats (a copy), whatever the format.
   std::vector<float> Samples() const;
+
+  // Whether the samples exist yet (always, unless the clip is deferred).
+  bool samplesReady() const;
+  // Makes a deferred clip's samples now, so that the first read (perhaps on
+  // the mixer thread) does not wait for them.
+  void Prepare() const;
 
  private:
   AudioClip(std::string name, int channels, int frequency, std::vector<float> samples,
             std::vector<int16_t> samples16, SampleFormat format);
   static bool Check(const std::string& name, int channels, int frequency, size_t samples);
+  void MakeSamples() const;
 
   std::string name_;
   int channels_;
   int frequency_;
   int64_t frames_;
   SampleFormat format_;
-  std::vector<float> samples_;
-  std::vector<int16_t> samples16_;
+  // Deferred clips: the maker until the samples are made, then what it made.
+  mutable std::vector<float> samples_;
+  mutable std::vector<int16_t> samples16_;
+  mutable SampleMaker make_;
+  mutable std::shared_ptr<const AudioClip> made_;
+  mutable std::once_flag makeOnce_;
+  mutable std::atomic<bool> ready_{true};
 };
 
 }  // namespace bp

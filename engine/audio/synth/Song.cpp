@@ -177,13 +177,10 @@ struct Echo {
 
 }  // namespace
 
-// The song is rendered in stretches of time, side by side: each stretch holds
-// the notes that start in it, with their tails and echoes running on past its
-// end, and the stretches are added into the clip in order, so the result is the
-// same on every machine whatever its number of cores.
 // The clip runs to the end of the content or of the longest ringing note,
 // plus the echoes dying away.
-size_t Song::FrameCount(int rate) const {
+int64_t Song::RenderedFrames(int sampleRate) const {
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
   const double stepSeconds = secondsPerStep();
   double endSeconds = StepTime(lengthSteps());
   bool anyEcho = false;
@@ -195,9 +192,13 @@ size_t Song::FrameCount(int rate) const {
     }
   }
   if (anyEcho) endSeconds += 1.5;
-  return static_cast<size_t>(std::ceil(endSeconds * rate));
+  return static_cast<int64_t>(std::ceil(endSeconds * rate));
 }
 
+// The song is rendered in stretches of time, side by side: each stretch holds
+// the notes that start in it, with their tails and echoes running on past its
+// end, and the stretches are added into the clip in order, so the result is the
+// same on every machine whatever its number of cores.
 void Song::RenderStretches(int rate, size_t frames,
                            const std::function<void(size_t start, const std::vector<float>& stereo)>& add) const {
   const double stepSeconds = secondsPerStep();
@@ -308,7 +309,7 @@ void Song::RenderStretches(int rate, size_t frames,
 
 std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
   const int rate = sampleRate > 0 ? sampleRate : 48000;
-  const size_t frames = FrameCount(rate);
+  const size_t frames = static_cast<size_t>(RenderedFrames(rate));
   std::vector<float> stereo(frames * 2, 0.0f);
   RenderStretches(rate, frames, [&](size_t start, const std::vector<float>& part) {
     float* to = stereo.data() + 2 * start;
@@ -338,7 +339,7 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate, SampleFormat format) con
   if (format == SampleFormat::Float32) return Render(sampleRate);
   constexpr float kHeadroom = 2.0f;
   const int rate = sampleRate > 0 ? sampleRate : 48000;
-  const size_t frames = FrameCount(rate);
+  const size_t frames = static_cast<size_t>(RenderedFrames(rate));
   std::vector<int16_t> out(frames * 2, 0);
   std::vector<float> open;  // the frames from `openStart` on, still being added to
   size_t openStart = 0;

@@ -100,6 +100,9 @@ class Song {
   // the end (tails, echoes) added back at the start, so that played round
   // and round it keeps the tempo and never breaks off.
   std::shared_ptr<AudioClip> RenderLoop(int sampleRate = 48000) const;
+  // The length in sample frames of what Render(sampleRate) makes, without
+  // rendering: the content, the longest ringing note and the echoes dying away.
+  int64_t RenderedFrames(int sampleRate = 48000) const;
 
   // A key for the clip Render(sampleRate) makes: it changes with the tempo,
   // swing, length, every track's settings, instrument and notes, and with
@@ -120,7 +123,6 @@ class Song {
   struct Event;
   bool CheckTrack(int track) const;
   std::vector<Event> TrackEvents(size_t trackIndex, int rate, size_t frames) const;
-  size_t FrameCount(int rate) const;
   // Renders the song in stretches of time and hands each, in order, to `add`
   // (its first frame and its stereo samples, which may run past the next
   // stretch's start).

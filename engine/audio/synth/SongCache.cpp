@@ -163,4 +163,18 @@ std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, S
   return clip;
 }
 
+std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate) {
+  return Deferred(std::move(song), sampleRate, SampleFormat::Float32, App::CachePath());
+}
+
+std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate, SampleFormat format,
+                                               const fs::path& directory) {
+  auto score = std::make_shared<const Song>(std::move(song));
+  const int64_t frames = score->RenderedFrames(sampleRate);
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
+  return AudioClip::CreateDeferred(
+      score->name(), 2, rate, frames, [score, rate, format, directory] { return Render(*score, rate, format, directory); },
+      format);
+}
+
 }  // namespace bp::synth

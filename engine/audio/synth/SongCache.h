@@ -30,6 +30,12 @@ class SongCache {
   static std::shared_ptr<AudioClip> Render(const Song& song, int sampleRate, SampleFormat format,
                                            const std::filesystem::path& directory, Source* source = nullptr);
 
+  // A deferred clip of the song at this rate: its length now, its samples
+  // (from the cache or rendered, as Render) on the first read.
+  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate);
+  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate, SampleFormat format,
+                                             const std::filesystem::path& directory);
+
   // The name the clip of a song is kept under: its fingerprint, told apart
   // by the sample format. nullopt when the song cannot be fingerprinted.
   static std::optional<uint64_t> Key(const Song& song, int sampleRate, SampleFormat format = SampleFormat::Float32);

@@ -211,11 +211,13 @@ synth::Song Score(const BuiltinLevelInfo& info) {
 std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
   // Kept in memory, so a restart after a death plays on at once, and on disk,
   // so a later run reads the song instead of synthesising it. 16-bit samples
-  // halve what a song holds.
+  // halve what a song holds. The samples are made on the first read: a
+  // headless run that only times the song, or a song list nobody plays from,
+  // costs no synthesis.
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
   auto& clip = cache[level.sceneName];
   if (!clip)
-    clip = synth::SongCache::Render(Score(level), kBuiltinSongRate, bp::SampleFormat::Int16, bp::App::CachePath());
+    clip = synth::SongCache::Deferred(Score(level), kBuiltinSongRate, bp::SampleFormat::Int16, bp::App::CachePath());
   return clip;
 }
 

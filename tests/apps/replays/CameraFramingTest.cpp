@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,7 @@ TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
     ASSERT_TRUE(fields >> step >> time >> distance >> shape >> gravity >> height >> dead >> x >> y >> blocked) << line;
     std::string rest;
     EXPECT_FALSE(fields >> rest) << "ten columns: " << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << "tab-separated: " << line;
     if (lines > 0) {
       EXPECT_EQ(step, lastStep + 1) << line;
     }
