@@ -1,41 +1,77 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/App.h"
 
 namespace bp {
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
-                                             std::vector<float> interleaved) {
+bool AudioClip::Check(const std::string& name, int channels, int frequency, size_t samples) {
   if (channels != 1 && channels != 2) {
     Log::Write("Audio clip \"" + name + "\": " + std::to_string(channels) +
                " channels (only mono and stereo are supported)");
-    return nullptr;
+    return false;
   }
   if (frequency <= 0) {
     Log::Write("Audio clip \"" + name + "\": sample rate " + std::to_string(frequency) +
                " is not positive");
-    return nullptr;
+    return false;
   }
-  if (interleaved.size() % static_cast<size_t>(channels) != 0) {
-    Log::Write("Audio clip \"" + name + "\": " + std::to_string(interleaved.size()) +
+  if (samples % static_cast<size_t>(channels) != 0) {
+    Log::Write("Audio clip \"" + name + "\": " + std::to_string(samples) +
                " samples do not make whole frames of " + std::to_string(channels) + " channels");
-    return nullptr;
+    return false;
   }
-  return std::shared_ptr<AudioClip>(
-      new AudioClip(std::move(name), channels, frequency, std::move(interleaved)));
+  return true;
 }
 
-AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> interleaved) {
+  if (!Check(name, channels, frequency, interleaved.size())) return nullptr;
+  return std::shared_ptr<AudioClip>(
+      new AudioClip(std::move(name), channels, frequency, std::move(interleaved), {}, SampleFormat::Float32));
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int channels, int frequency,
+                                                  std::vector<int16_t> interleaved) {
+  if (!Check(name, channels, frequency, interleaved.size())) return nullptr;
+  return std::shared_ptr<AudioClip>(
+      new AudioClip(std::move(name), channels, frequency, {}, std::move(interleaved), SampleFormat::Int16));
+}
+
+std::shared_ptr<AudioClip> AudioClip::ToInt16(const AudioClip& clip) {
+  std::vector<int16_t> out;
+  if (clip.format_ == SampleFormat::Int16) {
+    out.assign(clip.data16().begin(), clip.data16().end());
+  } else {
+    const std::span<const float> floats = clip.data();
+    out.resize(floats.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = ToInt16Sample(floats[i]);
+  }
+  return CreateInt16(clip.name_, clip.channels_, clip.frequency_, std::move(out));
+}
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples,
+                     std::vector<int16_t> samples16, SampleFormat format)
     : name_(std::move(name)),
       channels_(channels),
       frequency_(frequency),
-      frames_(static_cast<int64_t>(samples.size()) / channels),
-      samples_(std::move(samples)) {}
+      frames_(static_cast<int64_t>(samples.size() + samples16.size()) / channels),
+      format_(format),
+      samples_(std::move(samples)),
+      samples16_(std::move(samples16)) {}
+
+std::vector<float> AudioClip::Samples() const {
+  if (format_ == SampleFormat::Float32) return std::vector<float>(data().begin(), data().end());
+  const std::span<const int16_t> ints = data16();
+  std::vector<float> out(ints.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = ints[i] * (1.0f / kInt16Scale);
+  return out;
+}
 
 std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int channels, int frequency, int64_t frames,
-                                                     SampleMaker make) {
+                                                     SampleMaker make, SampleFormat format) {
   if (frames < 0 || !make) {
     Log::Write("Audio clip \"" + name + "\": a deferred clip needs a length and a maker");
     return nullptr;
@@ -43,6 +79,7 @@ std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int chann
   auto clip = Create(std::move(name), channels, frequency, {});
   if (!clip) return nullptr;
   clip->frames_ = frames;
+  clip->format_ = format;
   clip->make_ = std::move(make);
   clip->ready_ = false;
   return clip;
@@ -53,11 +90,14 @@ void AudioClip::MakeSamples() const {
     if (make_) {
       std::shared_ptr<const AudioClip> made = make_();
       make_ = nullptr;
-      if (made && made->channels_ == channels_ && made->frequency_ == frequency_ && made->frames_ == frames_) {
+      if (made && made->channels_ == channels_ && made->frequency_ == frequency_ && made->frames_ == frames_ &&
+          made->format_ == format_) {
         made_ = std::move(made);
       } else {
         Log::Write("Audio clip \"" + name_ + "\": its samples came out of another shape; it plays silent");
-        samples_.assign(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0.0f);
+        const size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
+        if (format_ == SampleFormat::Float32) samples_.assign(count, 0.0f);
+        else samples16_.assign(count, 0);
       }
     }
     ready_.store(true, std::memory_order_release);
@@ -75,6 +115,11 @@ std::span<const float> AudioClip::data() const {
   return made_ ? made_->data() : std::span<const float>(samples_);
 }
 
+std::span<const int16_t> AudioClip::data16() const {
+  Prepare();
+  return made_ ? made_->data16() : std::span<const int16_t>(samples16_);
+}
+
 bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
   if (frames_ == 0) {
     Log::Write("Audio clip \"" + name_ + "\": no sample data to read");
@@ -85,13 +130,18 @@ bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
                " is before the start");
     return false;
   }
-  const std::span<const float> samples = data();
-  const size_t total = samples.size();
+  const std::span<const float> floats = data();
+  const std::span<const int16_t> ints = data16();
+  const size_t total = static_cast<size_t>(frames_) * channels_;
   size_t from = static_cast<size_t>(offsetSamples % frames_) * channels_;
   size_t written = 0;
   while (written < out.size()) {
     const size_t n = std::min(out.size() - written, total - from);
-    std::copy_n(samples.begin() + from, n, out.begin() + written);
+    if (format_ == SampleFormat::Float32) {
+      std::copy_n(floats.begin() + from, n, out.begin() + written);
+    } else {
+      for (size_t i = 0; i < n; ++i) out[written + i] = ints[from + i] * (1.0f / kInt16Scale);
+    }
     written += n;
     from = 0;
   }

@@ -1,4 +1,5 @@
-// A clip: immutable float samples (mono or stereo, interleaved) at any rate.
+// A clip: immutable samples (mono or stereo, interleaved) at any rate, kept
+// as floats or, for long music, as 16-bit integers at half the memory.
 // Clips are shared between sources and the mixer thread; nothing changes a
 // clip after it is made, so the mixer reads it without a lock.
 //
@@ -18,6 +19,12 @@
 
 namespace bp {
 
+// How a clip keeps its samples.
+enum class SampleFormat : uint8_t {
+  Float32,  // as given, any value
+  Int16,    // -1..1 in steps of 1/32767; louder samples are held at full scale
+};
+
 class AudioClip {
  public:
   // A clip from interleaved samples; nullptr (with a log line) when the
@@ -25,11 +32,26 @@ class AudioClip {
   // is not a whole number of frames.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
+  // The same from 16-bit samples (32767 is full scale).
+  static std::shared_ptr<AudioClip> CreateInt16(std::string name, int channels, int frequency,
+                                                std::vector<int16_t> interleaved);
+  // The clip's samples rounded to 16 bits, under the same name and rate.
+  static std::shared_ptr<AudioClip> ToInt16(const AudioClip& clip);
+
+  static constexpr float kInt16Scale = 32767.0f;
+  // A float sample as 16 bits: rounded half away from zero, held at full
+  // scale, 0 for not a number. Inline: songs turn millions of samples.
+  static int16_t ToInt16Sample(float sample) {
+    if (!(sample == sample)) return 0;
+    const float s = (sample > 1.0f ? 1.0f : sample < -1.0f ? -1.0f : sample) * kInt16Scale;
+    return static_cast<int16_t>(s >= 0 ? static_cast<int>(s + 0.5f) : -static_cast<int>(0.5f - s));
+  }
   // A clip of `frames` frames whose samples `make` returns when first read.
   // Made samples of another shape are logged and read as silence.
   using SampleMaker = std::function<std::shared_ptr<const AudioClip>()>;
+  // The maker returns a clip of `format`.
   static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency, int64_t frames,
-                                                   SampleMaker make);
+                                                   SampleMaker make, SampleFormat format = SampleFormat::Float32);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -38,6 +60,9 @@ class AudioClip {
   // Length in sample frames (one frame holds one sample per channel).
   int64_t samples() const { return frames_; }
   float length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
+  SampleFormat format() const { return format_; }
+  // Bytes the samples take in memory.
+  size_t sampleBytes() const { return data().size() * sizeof(float) + data16().size() * sizeof(int16_t); }
 
   // Copies out.size() interleaved samples starting at frame `offsetSamples`.
   // Reading runs on from the clip's start when it passes the end, as a
@@ -46,8 +71,17 @@ class AudioClip {
   // negative offset or an empty clip.
   bool GetData(std::span<float> out, int64_t offsetSamples) const;
 
-  // All samples, interleaved (a deferred clip makes them first).
+  // All samples, interleaved (a deferred clip makes them first): the floats
+  // of a Float32 clip (empty for an Int16 one), the integers of an Int16 clip
+  // (empty for a Float32 one).
   std::span<const float> data() const;
+  std::span<const int16_t> data16() const;
+  // One interleaved sample as a float, whatever the format.
+  float Sample(size_t index) const {
+    return format_ == SampleFormat::Float32 ? data()[index] : data16()[index] * (1.0f / kInt16Scale);
+  }
+  // Every sample as floats (a copy), whatever the format.
+  std::vector<float> Samples() const;
 
   // Whether the samples exist yet (always, unless the clip is deferred).
   bool samplesReady() const;
@@ -56,15 +90,19 @@ class AudioClip {
   void Prepare() const;
 
  private:
-  AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
+  AudioClip(std::string name, int channels, int frequency, std::vector<float> samples,
+            std::vector<int16_t> samples16, SampleFormat format);
+  static bool Check(const std::string& name, int channels, int frequency, size_t samples);
   void MakeSamples() const;
 
   std::string name_;
   int channels_;
   int frequency_;
   int64_t frames_;
+  SampleFormat format_;
   // Deferred clips: the maker until the samples are made, then what it made.
   mutable std::vector<float> samples_;
+  mutable std::vector<int16_t> samples16_;
   mutable SampleMaker make_;
   mutable std::shared_ptr<const AudioClip> made_;
   mutable std::once_flag makeOnce_;

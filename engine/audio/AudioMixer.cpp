@@ -150,6 +150,49 @@ void AudioMixer::RemoveFinishedOneShots() {
   std::erase_if(oneShots_, [](const auto& s) { return !s->playing; });
 }
 
+namespace {
+
+// The resampling loop for one sample type: adds `frames` output frames of the
+// clip from `pos` on, `step` clip frames each, ramping the gain by `dg` a
+// frame, and returns the position after them (0 with the voice stopped when a
+// clip without loop ends).
+template <class Sample>
+double MixFrames(const Sample* data, float unit, int ch, int64_t n, double step, AudioVoice& voice, float* out,
+                 int frames, double pos, float g, float dg) {
+  const double length = static_cast<double>(n);
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= length) {
+      if (!voice.loop) {
+        voice.playing = false;
+        return 0;
+      }
+      pos = std::fmod(pos, length);
+    }
+    const int64_t i0 = static_cast<int64_t>(pos);
+    int64_t i1 = i0 + 1;
+    if (i1 >= n) i1 = voice.loop ? 0 : i0;
+    const float frac = static_cast<float>(pos - static_cast<double>(i0));
+    g += dg;
+    const float gu = g * unit;
+    if (ch == 2) {
+      const Sample* a = data + 2 * i0;
+      const Sample* b = data + 2 * i1;
+      const float a0 = static_cast<float>(a[0]), a1 = static_cast<float>(a[1]);
+      out[2 * i] += (a0 + (static_cast<float>(b[0]) - a0) * frac) * gu;
+      out[2 * i + 1] += (a1 + (static_cast<float>(b[1]) - a1) * frac) * gu;
+    } else {
+      const float a0 = static_cast<float>(data[i0]);
+      const float s = (a0 + (static_cast<float>(data[i1]) - a0) * frac) * gu;
+      out[2 * i] += s;
+      out[2 * i + 1] += s;
+    }
+    pos += step;
+  }
+  return pos;
+}
+
+}  // namespace
+
 // Resamples the voice's clip (linear interpolation) at its pitch into the
 // output, ramping a gain change over the buffer so that fades do not click.
 void AudioMixer::MixVoice(AudioVoice& voice, float* out, int frames, float gain) {
@@ -176,37 +219,14 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* out, int frames, float gain)
     return;
   }
 
-  const float* data = clip.data().data();
   const int ch = clip.channels();
   float g = voice.lastGain < 0 ? gain : voice.lastGain;
   const float dg = (gain - g) / static_cast<float>(frames);
   double pos = voice.position;
-  for (int i = 0; i < frames; ++i) {
-    if (pos >= length) {
-      if (!voice.loop) {
-        voice.playing = false;
-        pos = 0;
-        break;
-      }
-      pos = std::fmod(pos, length);
-    }
-    const int64_t i0 = static_cast<int64_t>(pos);
-    int64_t i1 = i0 + 1;
-    if (i1 >= n) i1 = voice.loop ? 0 : i0;
-    const float frac = static_cast<float>(pos - static_cast<double>(i0));
-    g += dg;
-    if (ch == 2) {
-      const float* a = data + 2 * i0;
-      const float* b = data + 2 * i1;
-      out[2 * i] += (a[0] + (b[0] - a[0]) * frac) * g;
-      out[2 * i + 1] += (a[1] + (b[1] - a[1]) * frac) * g;
-    } else {
-      const float s = (data[i0] + (data[i1] - data[i0]) * frac) * g;
-      out[2 * i] += s;
-      out[2 * i + 1] += s;
-    }
-    pos += step;
-  }
+  if (clip.format() == SampleFormat::Float32)
+    pos = MixFrames(clip.data().data(), 1.0f, ch, n, step, voice, out, frames, pos, g, dg);
+  else
+    pos = MixFrames(clip.data16().data(), 1.0f / AudioClip::kInt16Scale, ch, n, step, voice, out, frames, pos, g, dg);
   // A clip that ran out on the buffer's last frame ends now, so a sounding
   // voice never rests on its clip's end.
   if (voice.playing && pos >= length) {

@@ -25,8 +25,8 @@ void PutTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag
 }  // namespace
 
 bool WavFile::Write(const AudioClip& clip, const std::filesystem::path& path) {
-  const auto samples = clip.data();
-  const uint64_t dataBytes = samples.size() * 2;
+  const size_t count = static_cast<size_t>(clip.samples()) * static_cast<size_t>(clip.channels());
+  const uint64_t dataBytes = count * 2;
   if (dataBytes > 0xFFFFFFFFull - 36) {
     Log::Write("WAV file " + path.string() + ": clip \"" + clip.name() + "\" is too long for WAV");
     return false;
@@ -46,9 +46,10 @@ bool WavFile::Write(const AudioClip& clip, const std::filesystem::path& path) {
   Put16(out, 16);
   PutTag(out, "data");
   Put32(out, static_cast<uint32_t>(dataBytes));
-  for (float s : samples) {
-    const float clipped = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
-    Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0f))));
+  if (clip.format() == SampleFormat::Int16) {
+    for (int16_t s : clip.data16()) Put16(out, static_cast<uint16_t>(s));
+  } else {
+    for (float s : clip.data()) Put16(out, static_cast<uint16_t>(AudioClip::ToInt16Sample(s)));
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {

@@ -6,10 +6,6 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/synth/Drums.h"
-#include "engine/audio/synth/Song.h"
-#include "engine/audio/synth/SongCache.h"
-#include "engine/audio/synth/SynthInstrument.h"
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -21,6 +17,7 @@
 #include "game/cameras/CameraRaiser.h"
 #include "game/content/AvatarRig.h"
 #include "game/content/Palette.h"
+#include "game/content/songs/PracticeMusic.h"
 #include "game/editor/PathViewer.h"
 #include "game/menus/FadeIn.h"
 #include "game/menus/LevelProgressHud.h"
@@ -43,42 +40,22 @@ using bp::RectLayout;
 
 // ------------------------------------------------------------ templates
 
-namespace {
-
-std::shared_ptr<bp::AudioClip> PracticeSong() {
-  static std::shared_ptr<bp::AudioClip> clip = [] {
-    namespace synth = bp::synth;
-    synth::Song song("Practice Loop", 120);
-    const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick), {.gain = 0.5f});
-    const int hat = song.AddTrack("hat", std::make_shared<synth::Drum>(synth::DrumKind::HiHat), {.gain = 0.25f});
-    const int pad = song.AddTrack("pad", std::make_shared<synth::SynthInstrument>(synth::SynthPatch::Pad()),
-                                  {.gain = 0.45f});
-    const int pluck = song.AddTrack("pluck", std::make_shared<synth::SynthInstrument>(synth::SynthPatch::Pluck()),
-                                    {.gain = 0.35f});
-    song.Place(kick, "x... .... x... ....", song.Bar(0), {.repeats = 8});
-    song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = 8});
-    song.Place(pad, "C3 - - - - - - - | A2 - - - - - - -", song.Bar(0), {.repeats = 4});
-    song.Place(pluck, "C4 E4 G4 E4 C4 E4 G4 B4 | A3 C4 E4 C4 A3 C4 E4 G4", song.Bar(0), {.repeats = 4});
-    return synth::SongCache::Deferred(std::move(song), 22050);
-  }();
-  return clip;
-}
-
-}  // namespace
-
-GameObject* PracticeMusicTemplate() {
+GameObject* PracticeMusicTemplate(float bpm) {
   static bp::Ref<GameObject> made;
-  if (made) return made.get();
-  GameObject* go = bp::World::Current().CreateTemplate("Practice Music");
-  go->SetTag("EternalMusic");
-  auto* source = go->AddComponent<bp::AudioSource>();
-  source->SetClip(PracticeSong());
-  source->SetGroup(bp::AudioGroup::Music);
-  source->SetLoop(true);
-  source->SetVolume(0.8f);
-  go->AddComponent<EternalMusic>();
-  made = go;
-  return go;
+  if (!made) {
+    GameObject* go = bp::World::Current().CreateTemplate("Practice Music");
+    go->SetTag("EternalMusic");
+    auto* source = go->AddComponent<bp::AudioSource>();
+    source->SetGroup(bp::AudioGroup::Music);
+    source->SetLoop(true);
+    source->SetVolume(0.8f);
+    go->AddComponent<EternalMusic>();
+    go->AddComponent<PracticeMusicTempo>();
+    made = go;
+  }
+  // Music already playing keeps its own tempo; the next practice run gets this one.
+  made->GetComponent<PracticeMusicTempo>()->bpm = bpm;
+  return made.get();
 }
 
 GameObject* CheckpointTemplate() {
@@ -302,7 +279,7 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
   auto* menu = world.FindObjectOfType<PauseMenuManager>(true);
   if (!menu) menu = world.CreateGameObject("Pause Menu Manager")->AddComponent<PauseMenuManager>();
   menu->pathFollower = rig.follower;
-  menu->eternalMusicObject = PracticeMusicTemplate();
+  menu->eternalMusicObject = PracticeMusicTemplate(options.songTempo);
   menu->publisherRestrictions = options.publisherRestrictions;
   hud.menu = menu;
   if (rig.player) rig.player->checkpoint = CheckpointTemplate();

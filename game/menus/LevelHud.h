@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "game/content/songs/PracticeMusic.h"
 
 namespace beatpath {
 
@@ -36,6 +37,8 @@ struct LevelHudOptions {
   std::string progressKey;
   std::string songTitle;
   std::string songArtist;
+  // The tempo of the level's song, which the practice music plays at.
+  float songTempo = kPracticeDefaultTempo;
   // The pause menu's way out: "Menu" (QuitToMenu, through the fade), or a
   // button with this label that goes straight back (QuitToHub), as in the
   // play-test, where the fade would lead to publishing an unbeaten level.
@@ -64,8 +67,9 @@ struct LevelHud {
 
 LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options = {});
 
-// The practice music template (tag "EternalMusic"), made once per run.
-bp::GameObject* PracticeMusicTemplate();
+// The practice music template (tag "EternalMusic"), made once per run; the
+// music made from it plays the loop at the `bpm` of the last call.
+bp::GameObject* PracticeMusicTemplate(float bpm = kPracticeDefaultTempo);
 // The checkpoint marker template (tag "Checkpoint"), made once per run.
 bp::GameObject* CheckpointTemplate();
 

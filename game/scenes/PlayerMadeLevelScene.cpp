@@ -139,6 +139,8 @@ void BuildPlayerMadeLevelScene(const PlayerMadeLevelScene& scene) {
   hudOptions.progressKey = PlayerMadeProgressKey(scene.progressPrefix);
   hudOptions.songTitle = LevelEditor::PickByIndex(content.songNames, LevelEditor::songId);
   hudOptions.songArtist = LevelEditor::PickByIndex(content.songAuthors, LevelEditor::songId);
+  if (const float tempo = LevelEditor::PickByIndex(content.songTempos, LevelEditor::songId); tempo > 0)
+    hudOptions.songTempo = tempo;
   // Back to the hub says so; back to another screen (the flat editor's play-from-here) says "Back".
   hudOptions.quitToHubLabel = back == scene::kHub ? scene.quitLabel : "Back";
   LevelHud hud = BuildLevelHud(rig, hudOptions);

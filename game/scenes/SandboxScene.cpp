@@ -12,6 +12,7 @@
 #include "engine/audio/synth/Song.h"
 #include "engine/audio/synth/SongCache.h"
 #include "engine/audio/synth/SynthInstrument.h"
+#include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/path/PathCreator.h"
@@ -23,6 +24,7 @@
 #include "game/content/AvatarRig.h"
 #include "game/content/Catalogue.h"
 #include "game/content/ContentLayers.h"
+#include "game/content/songs/BuiltinSongs.h"
 #include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
@@ -159,10 +161,12 @@ Grid SandboxTable() {
 
 namespace {
 
+constexpr float kSandboxTempo = 128;
+
 std::shared_ptr<bp::AudioClip> SandboxSong() {
   static std::shared_ptr<bp::AudioClip> clip = [] {
     namespace synth = bp::synth;
-    synth::Song song("Sandbox Groove", 128);
+    synth::Song song("Sandbox Groove", kSandboxTempo);
     const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick));
     const int hat = song.AddTrack("hat", std::make_shared<synth::Drum>(synth::DrumKind::HiHat), {.gain = 0.4f});
     const int clap = song.AddTrack("clap", std::make_shared<synth::Drum>(synth::DrumKind::Clap), {.gain = 0.6f});
@@ -173,7 +177,7 @@ std::shared_ptr<bp::AudioClip> SandboxSong() {
     song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = bars});
     song.Place(clap, ".... x... .... x...", song.Bar(2), {.repeats = bars - 2});
     song.Place(bass, "A1 - . A1 . A1 C2 - | E2 - . E2 . D2 C2 -", song.Bar(4), {.repeats = (bars - 4) / 2});
-    return synth::SongCache::Deferred(std::move(song), 22050);
+    return synth::SongCache::Deferred(std::move(song), kBuiltinSongRate, bp::SampleFormat::Int16, bp::App::CachePath());
   }();
   return clip;
 }
@@ -225,7 +229,9 @@ void BuildSandbox() {
   generator->pathFollower = rig.follower;
 
   // The pause button, pause menu, practice bar, guide line and camera lift.
-  BuildLevelHud(rig);
+  LevelHudOptions hud;
+  hud.songTempo = kSandboxTempo;
+  BuildLevelHud(rig, hud);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ struct TrackSettings {
   float echoSteps = 0;        // 0: no echo; 3 = a dotted eighth at 4 steps a beat
   float echoFeedback = 0.35f;
   float echoMix = 0.3f;
+};
+
+// A note as the score holds it.
+struct ScoreNote {
+  int64_t step;
+  float midiNote;
+  float lengthSteps;
+  float velocity;
 };
 
 struct Placement {
@@ -74,10 +83,23 @@ class Song {
   // One note, `lengthSteps` long.
   bool AddNote(int track, int64_t step, float midiNote, float lengthSteps = 1, float velocity = 0.8f);
 
+  // The notes on the track of that name in the order placed (none for no
+  // such track), to read a score back.
+  std::vector<ScoreNote> NotesOf(std::string_view track) const;
+
   // Renders every track into a stereo clip named after the song. A mix
-  // louder than full scale is scaled down so nothing clips. Busy tracks are
-  // rendered on several threads; the result does not depend on how many.
+  // louder than full scale is scaled down so nothing clips. Stretches of
+  // the song are rendered on several threads; the result does not depend on
+  // how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
+  // The same kept in `format`; 16 bits are made without ever holding the
+  // whole song in floats (the result may differ from the float render,
+  // rounded to 16 bits, by one step of 16 bits).
+  std::shared_ptr<AudioClip> Render(int sampleRate, SampleFormat format) const;
+  // The same as a loop: exactly lengthSteps() long, with what rings on past
+  // the end (tails, echoes) added back at the start, so that played round
+  // and round it keeps the tempo and never breaks off.
+  std::shared_ptr<AudioClip> RenderLoop(int sampleRate = 48000) const;
   // The length in sample frames of what Render(sampleRate) makes, without
   // rendering: the content, the longest ringing note and the echoes dying away.
   int64_t RenderedFrames(int sampleRate = 48000) const;
@@ -88,15 +110,10 @@ class Song {
   std::optional<uint64_t> Fingerprint(int sampleRate) const;
   // Raised whenever a change to the synthesiser's code changes what a song
   // sounds like, so that kept renders of the old sound are not used.
-  static constexpr int kSynthesisVersion = 1;
+  static constexpr int kSynthesisVersion = 2;
 
  private:
-  struct ScheduledNote {
-    int64_t step;
-    float midiNote;
-    float lengthSteps;
-    float velocity;
-  };
+  using ScheduledNote = ScoreNote;
   struct Track {
     std::string name;
     std::shared_ptr<const Instrument> instrument;
@@ -105,7 +122,12 @@ class Song {
   };
   struct Event;
   bool CheckTrack(int track) const;
-  void RenderTrackNotes(size_t trackIndex, int rate, std::vector<float>& mono) const;
+  std::vector<Event> TrackEvents(size_t trackIndex, int rate, size_t frames) const;
+  // Renders the song in stretches of time and hands each, in order, to `add`
+  // (its first frame and its stereo samples, which may run past the next
+  // stretch's start).
+  void RenderStretches(int rate, size_t frames,
+                       const std::function<void(size_t start, const std::vector<float>& stereo)>& add) const;
 
   std::string name_;
   float bpm_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -17,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<char, 8> kMagic = {'B', 'P', 'S', 'O', 'N', 'G', '0', '1'};
+// One magic for each sample format.
+constexpr std::array<char, 8> kMagicFloat = {'B', 'P', 'S', 'O', 'N', 'G', '0', '1'};
+constexpr std::array<char, 8> kMagicInt16 = {'B', 'P', 'S', 'O', 'N', 'G', '1', '6'};
 
 // Native byte order: the file never leaves the machine that wrote it.
 struct Header {
@@ -25,12 +28,44 @@ struct Header {
   uint64_t fingerprint;
   uint32_t channels;
   uint32_t frequency;
-  uint64_t sampleCount;  // floats, all channels
+  uint64_t sampleCount;  // all channels
   uint64_t checksum;     // of the sample bytes
 };
 static_assert(sizeof(Header) == 40);
 
-uint64_t Checksum(std::span<const float> samples) { return Hash64(std::as_bytes(samples), 0x50fa); }
+template <class T>
+uint64_t Checksum(std::span<const T> samples) {
+  return Hash64(std::as_bytes(samples), 0x50fa);
+}
+
+template <class T>
+std::shared_ptr<AudioClip> MakeClip(const std::string& name, int channels, int frequency, std::vector<T> samples) {
+  if constexpr (std::is_same_v<T, float>) return AudioClip::Create(name, channels, frequency, std::move(samples));
+  else return AudioClip::CreateInt16(name, channels, frequency, std::move(samples));
+}
+
+// The samples after a good header, or null (with `why` set) for a file that
+// is cut short, too long or damaged.
+template <class T>
+std::shared_ptr<AudioClip> ReadSamples(std::ifstream& in, const Header& h, uintmax_t size, const std::string& name,
+                                       const char** why) {
+  if (h.sampleCount > (size - sizeof h) / sizeof(T) || size != sizeof h + h.sampleCount * sizeof(T)) {
+    *why = "has the wrong length";
+    return nullptr;
+  }
+  std::vector<T> samples(h.sampleCount);
+  if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(h.sampleCount * sizeof(T)))) {
+    *why = "cannot be read";
+    return nullptr;
+  }
+  if (Checksum(std::span<const T>(samples)) != h.checksum) {
+    *why = "is damaged";
+    return nullptr;
+  }
+  auto clip = MakeClip(name, static_cast<int>(h.channels), static_cast<int>(h.frequency), std::move(samples));
+  if (!clip) *why = "holds no valid clip";
+  return clip;
+}
 
 std::string Hex(uint64_t v) {
   char buf[17];
@@ -40,11 +75,18 @@ std::string Hex(uint64_t v) {
 
 }  // namespace
 
-fs::path SongCache::FileFor(const fs::path& directory, uint64_t fingerprint) {
-  return directory / ("song-" + Hex(fingerprint) + ".clip");
+std::optional<uint64_t> SongCache::Key(const Song& song, int sampleRate, SampleFormat format) {
+  const std::optional<uint64_t> fingerprint = song.Fingerprint(sampleRate);
+  if (!fingerprint || format == SampleFormat::Float32) return fingerprint;
+  const uint64_t words[2] = {*fingerprint, 16};
+  return Hash64(std::as_bytes(std::span<const uint64_t>(words)));
 }
 
-std::shared_ptr<AudioClip> SongCache::Read(const fs::path& file, uint64_t fingerprint, const std::string& name) {
+fs::path SongCache::FileFor(const fs::path& directory, uint64_t key) {
+  return directory / ("song-" + Hex(key) + ".clip");
+}
+
+std::shared_ptr<AudioClip> SongCache::Read(const fs::path& file, uint64_t key, const std::string& name) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return nullptr;
   auto refuse = [&](const char* why) -> std::shared_ptr<AudioClip> {
@@ -54,33 +96,32 @@ std::shared_ptr<AudioClip> SongCache::Read(const fs::path& file, uint64_t finger
   std::ifstream in(file, std::ios::binary);
   Header h{};
   if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return refuse("is too short");
-  if (h.magic != kMagic) return refuse("is not a song cache file");
-  if (h.fingerprint != fingerprint) return refuse("holds another song");
+  if (h.magic != kMagicFloat && h.magic != kMagicInt16) return refuse("is not a song cache file");
+  if (h.fingerprint != key) return refuse("holds another song");
   const uintmax_t size = fs::file_size(file, ec);
-  if (ec || h.sampleCount > (size - sizeof h) / sizeof(float) || size != sizeof h + h.sampleCount * sizeof(float))
-    return refuse("has the wrong length");
-  std::vector<float> samples(h.sampleCount);
-  if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(h.sampleCount * sizeof(float))))
-    return refuse("cannot be read");
-  if (Checksum(samples) != h.checksum) return refuse("is damaged");
-  auto clip = AudioClip::Create(name, static_cast<int>(h.channels), static_cast<int>(h.frequency), std::move(samples));
-  if (!clip) return refuse("holds no valid clip");
-  return clip;
+  if (ec) return refuse("has the wrong length");
+  const char* why = "";
+  auto clip = h.magic == kMagicFloat ? ReadSamples<float>(in, h, size, name, &why)
+                                     : ReadSamples<int16_t>(in, h, size, name, &why);
+  return clip ? clip : refuse(why);
 }
 
-bool SongCache::Write(const fs::path& file, uint64_t fingerprint, const AudioClip& clip) {
+bool SongCache::Write(const fs::path& file, uint64_t key, const AudioClip& clip) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const std::span<const float> samples = clip.data();
-  Header h{kMagic, fingerprint, static_cast<uint32_t>(clip.channels()), static_cast<uint32_t>(clip.frequency()),
-           samples.size(), Checksum(samples)};
+  const bool int16 = clip.format() == SampleFormat::Int16;
+  const std::span<const std::byte> bytes = int16 ? std::as_bytes(clip.data16()) : std::as_bytes(clip.data());
+  const uint64_t count = int16 ? clip.data16().size() : clip.data().size();
+  Header h{int16 ? kMagicInt16 : kMagicFloat, key, static_cast<uint32_t>(clip.channels()),
+           static_cast<uint32_t>(clip.frequency()), count,
+           int16 ? Checksum(clip.data16()) : Checksum(clip.data())};
   // A name of this process's own, so two games writing the same song do not mix their bytes.
   fs::path temp = file;
   temp += ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size_bytes()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
       out.close();
       fs::remove(temp, ec);
@@ -103,29 +144,37 @@ std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, S
 
 std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, const fs::path& directory,
                                              Source* source) {
+  return Render(song, sampleRate, SampleFormat::Float32, directory, source);
+}
+
+std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, SampleFormat format,
+                                             const fs::path& directory, Source* source) {
   if (source) *source = Source::Rendered;
-  const std::optional<uint64_t> key = song.Fingerprint(sampleRate);
-  if (!key) return song.Render(sampleRate);
+  auto render = [&] { return song.Render(sampleRate, format); };
+  const std::optional<uint64_t> key = Key(song, sampleRate, format);
+  if (!key) return render();
   const fs::path file = FileFor(directory, *key);
   if (auto clip = Read(file, *key, song.name())) {
     if (source) *source = Source::Cache;
     return clip;
   }
-  auto clip = song.Render(sampleRate);
+  auto clip = render();
   if (clip) Write(file, *key, *clip);
   return clip;
 }
 
 std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate) {
-  return Deferred(std::move(song), sampleRate, App::CachePath());
+  return Deferred(std::move(song), sampleRate, SampleFormat::Float32, App::CachePath());
 }
 
-std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate, const fs::path& directory) {
+std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate, SampleFormat format,
+                                               const fs::path& directory) {
   auto score = std::make_shared<const Song>(std::move(song));
   const int64_t frames = score->RenderedFrames(sampleRate);
   const int rate = sampleRate > 0 ? sampleRate : 48000;
-  return AudioClip::CreateDeferred(score->name(), 2, rate, frames,
-                                   [score, rate, directory] { return Render(*score, rate, directory); });
+  return AudioClip::CreateDeferred(
+      score->name(), 2, rate, frames, [score, rate, format, directory] { return Render(*score, rate, format, directory); },
+      format);
 }
 
 }  // namespace bp::synth

@@ -3,7 +3,10 @@
 // A kept file that is cut short, damaged or made for another song is ignored
 // (with a log line) and rendered and written again.
 //
-//   auto clip = synth::SongCache::Render(song, 22050);   // in App::CachePath()
+//   auto clip = synth::SongCache::Render(song, 48000);   // in App::CachePath()
+//
+// Long music may be kept as 16-bit samples (SampleFormat::Int16): half the
+// memory and disk of floats, and still far below what can be heard.
 #pragma once
 
 #include <filesystem>
@@ -23,20 +26,26 @@ class SongCache {
   static std::shared_ptr<AudioClip> Render(const Song& song, int sampleRate, Source* source = nullptr);
   static std::shared_ptr<AudioClip> Render(const Song& song, int sampleRate, const std::filesystem::path& directory,
                                            Source* source = nullptr);
+  // The same with the samples kept in `format`.
+  static std::shared_ptr<AudioClip> Render(const Song& song, int sampleRate, SampleFormat format,
+                                           const std::filesystem::path& directory, Source* source = nullptr);
 
   // A deferred clip of the song at this rate: its length now, its samples
   // (from the cache or rendered, as Render) on the first read.
   static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate);
-  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate, const std::filesystem::path& directory);
+  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate, SampleFormat format,
+                                             const std::filesystem::path& directory);
 
-  // Where the clip of a song with this fingerprint is kept.
-  static std::filesystem::path FileFor(const std::filesystem::path& directory, uint64_t fingerprint);
-  // The clip kept in `file` for `fingerprint`, or null when the file is
-  // missing, short, damaged or another song's.
-  static std::shared_ptr<AudioClip> Read(const std::filesystem::path& file, uint64_t fingerprint,
-                                         const std::string& name);
+  // The name the clip of a song is kept under: its fingerprint, told apart
+  // by the sample format. nullopt when the song cannot be fingerprinted.
+  static std::optional<uint64_t> Key(const Song& song, int sampleRate, SampleFormat format = SampleFormat::Float32);
+  // Where the clip kept under this key is.
+  static std::filesystem::path FileFor(const std::filesystem::path& directory, uint64_t key);
+  // The clip kept in `file` under `key`, or null when the file is missing,
+  // short, damaged or another song's.
+  static std::shared_ptr<AudioClip> Read(const std::filesystem::path& file, uint64_t key, const std::string& name);
   // Writes through a temporary file and a rename, so a reader never sees half a file.
-  static bool Write(const std::filesystem::path& file, uint64_t fingerprint, const AudioClip& clip);
+  static bool Write(const std::filesystem::path& file, uint64_t key, const AudioClip& clip);
 };
 
 }  // namespace bp::synth

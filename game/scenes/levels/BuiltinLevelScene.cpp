@@ -218,6 +218,7 @@ void BuildBuiltinLevelScene(const BuiltinLevelInfo& info) {
   hud.progressKey = sceneName;
   hud.songTitle = BuiltinSongTitle(sceneName);
   hud.songArtist = kBuiltinSongArtist;
+  hud.songTempo = info.bpm;
   BuildLevelHud(rig, hud);
 }
 

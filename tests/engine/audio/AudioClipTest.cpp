@@ -133,3 +133,38 @@ TEST(AudioLoudness, SquareWaveIsFullAndSilenceIsZero) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+TEST(AudioClipInt16, RoundsToSixteenBitsHoldsLoudSamplesAndReadsBackAsFloats) {
+  auto floats = AudioClip::Create("f", 2, 48000, {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f, std::nanf("")});
+  auto clip = AudioClip::ToInt16(*floats);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->format(), SampleFormat::Int16);
+  EXPECT_EQ(clip->name(), "f");
+  EXPECT_EQ(clip->frequency(), 48000);
+  EXPECT_EQ(clip->samples(), 4);
+  EXPECT_TRUE(clip->data().empty());
+  const std::vector<int16_t> want = {0, 16384, -16384, 32767, -32767, 32767, -32767, 0};
+  EXPECT_EQ(std::vector<int16_t>(clip->data16().begin(), clip->data16().end()), want);
+  EXPECT_EQ(clip->sampleBytes(), floats->sampleBytes() / 2) << "half the memory";
+  std::vector<float> out(4);
+  ASSERT_TRUE(clip->GetData(out, 3));  // the last frame, then round to the start
+  EXPECT_FLOAT_EQ(out[0], -1.0f);
+  EXPECT_FLOAT_EQ(out[1], 0.0f);
+  EXPECT_FLOAT_EQ(out[2], 0.0f);
+  EXPECT_NEAR(out[3], 0.5f, 1.0f / 32767);
+  EXPECT_NEAR(clip->Sample(1), 0.5f, 1.0f / 32767);
+  EXPECT_EQ(clip->Samples().size(), 8u);
+}
+
+TEST(AudioClipInt16, RejectsTheSameShapesAsFloats) {
+  test::LogCatcher log;
+  EXPECT_EQ(AudioClip::CreateInt16("bad", 2, 48000, std::vector<int16_t>(5)), nullptr);
+  EXPECT_EQ(AudioClip::CreateInt16("bad", 1, 0, std::vector<int16_t>(4)), nullptr);
+  EXPECT_TRUE(log.Contains("\"bad\""));
+}
+
+}  // namespace
+}  // namespace bp

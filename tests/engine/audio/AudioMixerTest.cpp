@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,26 @@ TEST_F(AudioMixerTest, LowerRateClipIsInterpolatedBetweenItsSamples) {
   EXPECT_FLOAT_EQ(out[2], 0.25f);
   EXPECT_FLOAT_EQ(out[4], 0.5f);
   EXPECT_FLOAT_EQ(out[6], 0.75f);
+}
+
+TEST_F(AudioMixerTest, SixteenBitClipsMixAsTheirFloatsDo) {
+  for (int rate : {48000, 24000, 11025}) {
+    std::vector<float> samples;
+    for (int i = 0; i < 400; ++i) samples.push_back(0.9f * std::sin(0.05f * static_cast<float>(i)));
+    auto floats = AudioClip::Create("f", 2, rate, samples);
+    auto compact = AudioClip::ToInt16(*floats);
+    auto a = Voice(floats, 0.7f), b = Voice(compact, 0.7f);
+    mixer.Play(*a);
+    const auto fromFloats = Mix(150);
+    mixer.Stop(*a);
+    mixer.Play(*b);
+    const auto fromInt16 = Mix(150);
+    for (size_t i = 0; i < fromFloats.size(); ++i)
+      ASSERT_NEAR(fromInt16[i], fromFloats[i], 1.0f / 32767) << rate << " Hz, sample " << i;
+    EXPECT_NEAR(mixer.Status(*b).position, 150.0 * rate / 48000.0, 1e-9);
+    mixer.ReleaseVoice(a);
+    mixer.ReleaseVoice(b);
+  }
 }
 
 TEST_F(AudioMixerTest, ClipEndStopsAndRewindsUnlessLooping) {

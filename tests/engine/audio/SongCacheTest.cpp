@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ Song SmallSong(const char* bass = "A1 - . A1 . C2 - . E2 - . A1 . C2 - .", Synth
   song.Place(synth, bass, song.Bar(0), {.repeats = 2});
   return song;
 }
+
+void Overwrite(const fs::path& file, std::streamoff at, const std::string& bytes);
 
 class SongCacheTest : public ::testing::Test {
  protected:
@@ -64,11 +67,42 @@ TEST_F(SongCacheTest, AKeptSongIsReadBackSampleForSample) {
   EXPECT_EQ(Samples(second), Samples(fresh));
 }
 
+TEST_F(SongCacheTest, SixteenBitSongsAreKeptApartAndReadBackSampleForSample) {
+  const Song song = SmallSong();
+  const auto fresh = song.Render(8000, SampleFormat::Int16);
+  SongCache::Source source;
+  const auto first = SongCache::Render(song, 8000, SampleFormat::Int16, dir_, &source);
+  EXPECT_EQ(source, SongCache::Source::Rendered);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->format(), SampleFormat::Int16);
+  const uint64_t key = *SongCache::Key(song, 8000, SampleFormat::Int16);
+  EXPECT_NE(key, *SongCache::Key(song, 8000)) << "floats and 16 bits are different files";
+  EXPECT_EQ(fs::file_size(SongCache::FileFor(dir_, key)), 40 + fresh->data16().size_bytes());
+  const auto second = SongCache::Render(song, 8000, SampleFormat::Int16, dir_, &source);
+  EXPECT_EQ(source, SongCache::Source::Cache);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->format(), SampleFormat::Int16);
+  EXPECT_EQ(second->name(), "Cache Test");
+  EXPECT_TRUE(std::ranges::equal(second->data16(), fresh->data16()));
+  EXPECT_TRUE(std::ranges::equal(first->data16(), fresh->data16()));
+  // The float file is made and read on its own.
+  SongCache::Render(song, 8000, dir_, &source);
+  EXPECT_EQ(source, SongCache::Source::Rendered);
+  EXPECT_EQ(SongCache::Render(song, 8000, dir_)->format(), SampleFormat::Float32);
+  // A damaged 16-bit file is refused and written again.
+  Overwrite(SongCache::FileFor(dir_, key), 48, "\x12\x34");
+  test::LogCatcher log;
+  EXPECT_TRUE(std::ranges::equal(SongCache::Render(song, 8000, SampleFormat::Int16, dir_, &source)->data16(),
+                                 fresh->data16()));
+  EXPECT_EQ(source, SongCache::Source::Rendered);
+  EXPECT_TRUE(log.Contains("damaged"));
+}
+
 TEST_F(SongCacheTest, ADeferredSongHasTheRenderedLengthAndTheSameSamples) {
   const Song song = SmallSong();
   const auto fresh = song.Render(8000);
   EXPECT_EQ(song.RenderedFrames(8000), fresh->samples());
-  const auto deferred = SongCache::Deferred(SmallSong(), 8000, dir_);
+  const auto deferred = SongCache::Deferred(SmallSong(), 8000, SampleFormat::Float32, dir_);
   ASSERT_TRUE(deferred);
   EXPECT_FALSE(deferred->samplesReady());
   EXPECT_EQ(deferred->samples(), fresh->samples());

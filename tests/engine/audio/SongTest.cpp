@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/AudioLoudness.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/BeatAnalysis.h"
 #include "engine/audio/AudioTestUtil.h"
 #include "engine/audio/synth/Drums.h"
 #include "engine/audio/synth/Pattern.h"
@@ -157,6 +159,84 @@ TEST(SynthSong, LoudMixIsScaledBelowFullScale) {
   float peak = 0;
   for (float v : clip->data()) peak = std::max(peak, std::fabs(v));
   EXPECT_FLOAT_EQ(peak, 0.98f);
+}
+
+Song ExampleSong();
+
+TEST(SynthSong, ANoteKeepsItsPitchAtEveryRateThroughSixteenBitsAndTheMixer) {
+  SynthPatch sine;
+  sine.wave = Waveform::Sine;
+  sine.cutoffHz = 20000;
+  sine.amp = {0.001f, 0.01f, 1.0f, 0.05f};
+  for (int rate : {48000, 44100, 22050}) {
+    Song song("A440", 120);
+    song.AddNote(song.AddTrack("tone", std::make_shared<SynthInstrument>(sine)), 0, 69, 8);  // a second
+    auto clip = AudioClip::ToInt16(*song.Render(rate));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frequency(), rate);
+    AudioMixer mixer(48000);
+    auto voice = mixer.CreateVoice();
+    mixer.SetClip(*voice, clip);
+    mixer.SetParameters(*voice, 1, 1, false);
+    mixer.Play(*voice);
+    std::vector<float> out(2 * 48000);
+    mixer.Mix(out.data(), 48000);
+    std::vector<float> left;
+    for (size_t i = 2 * 4800; i < 2 * 43200; i += 2) left.push_back(out[i]);
+    EXPECT_NEAR(test::ToneFrequency(left, 48000), 440.0, 0.2) << rate << " Hz";
+  }
+}
+
+TEST(SynthSong, ALoopIsExactlyTheSongLongWithItsTailAtTheStart) {
+  Song song("loop", 120, 4);  // a step is 0.125 s
+  const int t = song.AddTrack("gate", std::make_shared<Gate>(), {.echoSteps = 2, .echoFeedback = 0, .echoMix = 0.5f});
+  song.Place(t, ". . . x", 0);  // the last step's echo comes two steps past the end
+  ASSERT_EQ(song.lengthSteps(), 4);
+  EXPECT_GT(song.Render(8000)->samples(), 4 * 1000) << "the plain render keeps the echo";
+  auto loop = song.RenderLoop(8000);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->samples(), 4 * 1000);
+  const auto d = loop->data();
+  EXPECT_FLOAT_EQ(d[2 * 3500], 0.4f);
+  EXPECT_FLOAT_EQ(d[2 * 1500], 0.2f) << "the echo past the end sounds at the start";
+  EXPECT_FLOAT_EQ(d[2 * 500], 0.0f);
+  EXPECT_FLOAT_EQ(d[2 * 2500], 0.0f);
+}
+
+TEST(SynthSong, SixteenBitRenderIsTheFloatRenderRounded) {
+  // A song louder than full scale (scaled down), one far louder (past the
+  // 16-bit render's headroom), and one within it.
+  for (int tracks : {1, 3, 7}) {
+    Song song = ExampleSong();
+    for (int i = 0; i < tracks; ++i) song.Place(song.AddTrack("gate", std::make_shared<Gate>()), "X - . X", 0);
+    const auto floats = song.Render(16000);
+    const auto compact = song.Render(16000, SampleFormat::Int16);
+    ASSERT_TRUE(floats && compact);
+    EXPECT_EQ(compact->format(), SampleFormat::Int16);
+    EXPECT_EQ(compact->samples(), floats->samples());
+    const auto roundedClip = AudioClip::ToInt16(*floats);
+    const auto rounded = roundedClip->data16();
+    const auto d = compact->data16();
+    int worst = 0;
+    for (size_t i = 0; i < d.size(); ++i) worst = std::max(worst, std::abs(d[i] - rounded[i]));
+
+    EXPECT_LE(worst, 1) << tracks << " loud tracks";
+  }
+}
+
+TEST(SynthSong, NotesOfReadsATracksScoreBack) {
+  Song song("score", 120);
+  const int bass = song.AddTrack("bass", std::make_shared<Gate>());
+  song.Place(bass, "C2 - . E2+G2", 4, {.velocity = 0.5f});
+  const auto notes = song.NotesOf("bass");
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].step, 4);
+  EXPECT_EQ(notes[0].midiNote, 36);
+  EXPECT_EQ(notes[0].lengthSteps, 2);
+  EXPECT_FLOAT_EQ(notes[0].velocity, 0.4f);
+  EXPECT_EQ(notes[2].step, 7);
+  EXPECT_EQ(notes[2].midiNote, 43);
+  EXPECT_TRUE(song.NotesOf("lead").empty());
 }
 
 // A short song written the way the game's songs are: drums, bass, lead, pad.

@@ -22,6 +22,7 @@
 #include "game/player/RecordedRun.h"
 #include "game/content/Catalogue.h"
 #include "game/content/songs/BuiltinSongs.h"
+#include "game/content/songs/PracticeMusic.h"
 #include "game/player/RunResult.h"
 #include "game/runtime/ItemScript.h"
 #include "game/scenes/AllScenes.h"
@@ -132,25 +133,37 @@ std::filesystem::path BenchCacheFolder() {
   return std::filesystem::temp_directory_path() / ("bp-bench-songs-" + std::to_string(::getpid()));
 }
 
-// The first load of a run: the song comes from the disk cache.
+// The first load of a run: the song comes from the disk cache, 16-bit as
+// the game keeps it.
 void BM_LongestSongFromDiskCache(benchmark::State& state) {
   const auto folder = BenchCacheFolder();
   const bp::synth::Song score = *BuiltinSongScore(kLongest);
-  bp::synth::SongCache::Render(score, kBuiltinSongRate, folder);
+  const auto kept = bp::synth::SongCache::Render(score, kBuiltinSongRate, bp::SampleFormat::Int16, folder);
   for (auto _ : state) {
     bp::synth::SongCache::Source source;
-    benchmark::DoNotOptimize(bp::synth::SongCache::Render(score, kBuiltinSongRate, folder, &source));
+    benchmark::DoNotOptimize(
+        bp::synth::SongCache::Render(score, kBuiltinSongRate, bp::SampleFormat::Int16, folder, &source));
     if (source != bp::synth::SongCache::Source::Cache) state.SkipWithError("not read from the cache");
   }
+  state.counters["song_MB"] = static_cast<double>(kept->sampleBytes()) / (1024.0 * 1024.0);
+  state.counters["song_s"] = kept->length();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LongestSongFromDiskCache)->Unit(benchmark::kMillisecond);
 
-// The first run on a machine: the song is synthesised.
+// The first run on a machine: the song is arranged and synthesised at 48 kHz
+// into 16 bits, as the game keeps it.
 void BM_LongestSongSynthesised(benchmark::State& state) {
-  const bp::synth::Song score = *BuiltinSongScore(kLongest);
-  for (auto _ : state) benchmark::DoNotOptimize(score.Render(kBuiltinSongRate));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BuiltinSongScore(kLongest)->Render(kBuiltinSongRate, bp::SampleFormat::Int16));
 }
-BENCHMARK(BM_LongestSongSynthesised)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestSongSynthesised)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Entering practice in a level of another tempo: the loop is synthesised.
+void BM_PracticeLoopSynthesised(benchmark::State& state) {
+  float bpm = 120;
+  for (auto _ : state) benchmark::DoNotOptimize(PracticeMusic(bpm += 1));
+}
+BENCHMARK(BM_PracticeLoopSynthesised)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
