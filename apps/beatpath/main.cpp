@@ -19,6 +19,8 @@
 #include "game/levels/LevelFile.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/FlightTrace.h"
+#include "game/translation/LanguageChoice.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace {
 
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Texts are in the player's language from the first scene on.
+  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(""));
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
   const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())

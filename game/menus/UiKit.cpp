@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath::ui {
 
@@ -38,6 +39,7 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
   label->bold = bold;
   label->color = kTextColor;
   label->raycastTarget = false;
+  go->AddComponent<Translator>();
   return label;
 }
 

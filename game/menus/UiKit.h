@@ -29,7 +29,8 @@ bp::GameObject* Canvas(const std::string& name, int sortingOrder);
 bp::GameObject* Node(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
 // A translucent rounded panel.
 bp::GameObject* Panel(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
-// A label filling its parent (or placed by `layout`).
+// A label filling its parent (or placed by `layout`); its text is shown in
+// the player's language.
 bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
                 bool bold = false);
 bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,

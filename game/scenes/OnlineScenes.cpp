@@ -20,6 +20,7 @@
 #include "game/online/OnlineLevelsHub.h"
 #include "game/online/Submission.h"
 #include "game/online/WebRequest.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath {
 
@@ -146,6 +147,7 @@ void BuildOnlineHub() {
   GameObject* inputGo = ui::Node("ID Input", idPanel, At(0, 20, 560, 100));
   auto* input = inputGo->AddComponent<bp::InputField>();
   input->placeholder = "Type an ID";
+  inputGo->AddComponent<Translator>();
   input->characterLimit = 16;
   input->fontSize = 52;
   hub->idInput = input;

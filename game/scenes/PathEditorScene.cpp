@@ -32,6 +32,7 @@
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
 #include "game/menus/UiKit.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath {
 
@@ -193,6 +194,7 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   GameObject* dropObject = ui::Node("Preview Dropdown", preview, Corner(topRight, -20, -12, 320, 70));
   c.dropdown = dropObject->AddComponent<bp::Dropdown>();
   c.dropdown->AddOptions({"No objects", "Section", "Full level"});
+  dropObject->AddComponent<Translator>();
   c.dropdown->fontSize = 34;
   GameObject* sliderObject = ui::Node("Section Slider", preview, Corner(bottomLeft, 20, 24, 520, 70));
   c.slider = sliderObject->AddComponent<bp::Slider>();
