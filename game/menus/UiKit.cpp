@@ -50,6 +50,10 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
   return label;
 }
 
+void ShowsPlayerText(bp::Text* label) {
+  if (auto* translator = label->GetComponent<Translator>()) bp::DestroyImmediate(translator);
+}
+
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize) {
   bp::GameObject* go = Node(name, parent, layout);

@@ -35,6 +35,9 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
                 bool bold = false);
 bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
                 const bp::RectLayout& layout, bool bold = false);
+// A label that shows the player's own words (level names, authors): the
+// translation passes it by.
+void ShowsPlayerText(bp::Text* label);
 // A rounded button with a centred label; `onClick` may be empty.
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);

@@ -27,6 +27,7 @@
 #include "game/menus/PublisherHooks.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
@@ -103,6 +104,10 @@ namespace {
 
 constexpr float kPage = 3000;  // the strip's page spacing (movementDistance)
 
+const StaticText kDifficulty{"Difficulty {0}/10"};
+const StaticText kComplete{"Complete"};
+const StaticText kBestPercent{"Best {0}%"};
+
 // ------------------------------------------------------------ the pages
 
 RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
@@ -143,9 +148,9 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
 // What the level list shows beside a level's name: its difficulty and the
 // best the player reached in it.
 std::string LevelStanding(const BuiltinLevelInfo& info, const LevelProgress& progress) {
-  std::string text = "Difficulty " + std::to_string(info.difficulty) + "/10   ";
-  if (progress.completions > 0) return text + "Complete";
-  return text + "Best " + std::to_string(static_cast<int>(std::floor(progress.bestPercent))) + "%";
+  const std::string text = kDifficulty.Fill({std::to_string(info.difficulty)}) + "   ";
+  if (progress.completions > 0) return text + kComplete.str();
+  return text + kBestPercent.Fill({std::to_string(static_cast<int>(std::floor(progress.bestPercent)))});
 }
 
 // Five level buttons of a levels page; with an advertising provider the

@@ -51,6 +51,8 @@ CardLabels BuildCardLabels(GameObject* card) {
   labels.name->alignment = bp::TextAnchor::MiddleLeft;
   labels.author = ui::Label("Level Author", card, "", 48, At(90, 0, 900, 70));
   labels.author->alignment = bp::TextAnchor::MiddleLeft;
+  ui::ShowsPlayerText(labels.name);
+  ui::ShowsPlayerText(labels.author);
   GameObject* picture = ui::Node("Difficulty", card, At(-500, 50, 160, 160));
   labels.difficulty = picture->AddComponent<bp::Image>();
   labels.difficulty->preserveAspect = true;
@@ -116,6 +118,8 @@ GameObject* BuildEntryTemplate() {
   script->nameText->alignment = bp::TextAnchor::MiddleLeft;
   script->authorText = ui::Label("Author", entry, "", 32, At(60, -28, 560, 44));
   script->authorText->alignment = bp::TextAnchor::MiddleLeft;
+  ui::ShowsPlayerText(script->nameText.get());
+  ui::ShowsPlayerText(script->authorText.get());
   GameObject* picture = ui::Node("Difficulty", entry, At(-310, 0, 90, 90));
   script->difficultyImage = picture->AddComponent<bp::Image>();
   script->difficultyImage->raycastTarget = false;

@@ -57,6 +57,7 @@ class StaticText {
   const std::string& source() const { return source_; }
   // The text with {0}, {1} ... replaced by the arguments in order.
   std::string Fill(std::initializer_list<std::string_view> args) const;
+  friend bool operator==(const StaticText& a, std::string_view b) { return a.text_ == b; }
 
  private:
   std::string source_;

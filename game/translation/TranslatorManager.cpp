@@ -1,5 +1,6 @@
 #include "game/translation/TranslatorManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/App.h"
@@ -38,8 +39,10 @@ size_t CountSpaces(std::string_view s, bool fromEnd) {
 bool TranslatorManager::Init(const std::optional<std::string>& table, std::vector<TranslatorConfig::Pair> pairs,
                              const std::vector<const MarkedMember*>& marked) {
   LayerState& s = State();
+  // Put back the source texts of the members rewritten last time that still exist.
+  const std::vector<const MarkedMember*>& alive = MarkedStaticMembers::All();
   for (const MarkedMember* m : s.marked)
-    if (m->restoreSource) m->restoreSource();
+    if (std::find(alive.begin(), alive.end(), m) != alive.end() && m->restoreSource) m->restoreSource();
   s = LayerState{};
   try {
     s.config = std::make_unique<TranslatorConfig>(std::move(pairs), marked);
