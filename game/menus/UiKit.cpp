@@ -36,6 +36,8 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
   auto* label = go->AddComponent<bp::Text>();
   label->text = text;
   label->fontSize = fontSize;
+  // Translations run longer than the English the screens were laid out for.
+  label->minFontSize = fontSize * 0.55f;
   label->bold = bold;
   label->color = kTextColor;
   label->raycastTarget = false;
@@ -64,7 +66,8 @@ bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::s
   face->outlineWidth = 4;
   auto* button = go->AddComponent<bp::Button>();
   if (onClick) button->onClick.AddListener(std::move(onClick));
-  Label("Text", go, label, fontSize, true);
+  // A margin inside the outline, so a long label never touches it.
+  Label("Text", go, label, fontSize, true)->GetComponent<bp::RectTransform>()->Stretch(14, 4, 14, 4);
   return button;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UISystem.h"
 #include "game/common/GameWords.h"
 #include "game/content/songs/BuiltinSongs.h"
 #include "game/translation/TranslatorUtils.h"
@@ -173,6 +174,23 @@ TEST_P(EveryScene, ShowsEveryTextInEachShippedLanguage) {
       if (t.text == source && !SameInEveryLanguage(source) && !writtenAlike)
         ADD_FAILURE() << scene << ": " << t.where << " shows English in " << language << "; the table lacks "
                       << TranslatorEntry(std::string(TrimBlanks(source)), "").ToString();
+    }
+  }
+}
+
+TEST_P(EveryScene, EveryTextFitsItsWidgetInEachShippedLanguage) {
+  const std::string scene = GetParam();
+  for (const std::string& language : ShippedLanguages()) {
+    SceneRun run(scene, language);
+    ASSERT_TRUE(run.loaded);
+    if (bp::UISystem* ui = bp::UISystem::Current()) ui->Layout();
+    for (const ShownText& t : run.texts) {
+      const auto* label = t.object->GetComponent<bp::Text>();
+      if (!label || label->text.empty() || !t.object->activeInHierarchy() || label->rect().width <= 0) continue;
+      if (t.where.size() < 5 || t.where.compare(t.where.size() - 5, 5, " text") != 0) continue;
+      EXPECT_TRUE(label->FitsItsRect()) << scene << " in " << language << ": " << t.where << " '" << label->text
+                                        << "' overflows " << label->rect().width << "x" << label->rect().height
+                                        << " at size " << label->FittedFontSize();
     }
   }
 }
