@@ -19,6 +19,7 @@
 #include "game/levels/LevelFile.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/FlightTrace.h"
+#include "game/settings/SettingsFile.h"
 #include "game/translation/LanguageChoice.h"
 #include "game/translation/TranslatorManager.h"
 
@@ -183,8 +184,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Texts are in the player's language from the first scene on.
-  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(""));
+  // Texts are in the player's language from the first scene on. A scripted
+  // run keeps to the default settings, as it does for everything else.
+  const std::string preferred = scriptPath.empty() ? beatpath::SettingsFile().Load().language : std::string();
+  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(preferred));
   bool headless = o.headless || !HasDisplay();
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
   const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())

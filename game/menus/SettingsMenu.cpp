@@ -1,6 +1,8 @@
 #include "game/menus/SettingsMenu.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/App.h"
@@ -10,10 +12,22 @@
 #include "game/common/GameWords.h"
 #include "game/settings/Settings.h"
 #include "game/settings/SettingsFile.h"
+#include "game/translation/LanguageChoice.h"
+#include "game/translation/StaticText.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace beatpath {
 
 namespace {
+const StaticText kAutomatic{"Automatic"};
+
+// The row's choices: following the system, then each language by its own name.
+std::vector<std::string> LanguageCodes() {
+  std::vector<std::string> codes{""};
+  for (const Language& l : LanguageChoice::kLanguages) codes.emplace_back(l.code);
+  return codes;
+}
+
 std::string Milliseconds(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 }  // namespace
 
@@ -56,6 +70,22 @@ void SettingsMenu::ShowValues() {
   const Settings& s = Settings::Current();
   if (audioOffsetText) audioOffsetText->text = Milliseconds(s.audioOffsetMs);
   if (visualOffsetText) visualOffsetText->text = Milliseconds(s.visualOffsetMs);
+  if (languageText) {
+    const std::string code = LanguageChoice::CodeFor(s.language);
+    languageText->text = code.empty() ? kAutomatic.str() : LanguageChoice::NameOf(code);
+  }
+}
+
+void SettingsMenu::StepLanguage(int direction) {
+  Settings& s = Settings::Current();
+  const std::vector<std::string> codes = LanguageCodes();
+  const auto at = std::find(codes.begin(), codes.end(), LanguageChoice::CodeFor(s.language));
+  const int index = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
+  const int count = static_cast<int>(codes.size());
+  s.language = codes[static_cast<size_t>(((index + direction) % count + count) % count)];
+  TranslatorManager::Init(LanguageChoice::FromEnvironment(s.language));
+  // The screen is built again, so its own texts are in the new language.
+  bp::SceneManager::LoadScene(scene::kSettings);
 }
 
 void SettingsMenu::Back() {
@@ -70,6 +100,7 @@ void SettingsMenu::RemapReferences(const bp::RefRemapper& map) {
   map(visualOffsetText);
   map(fullScreenToggle);
   map(vsyncToggle);
+  map(languageText);
 }
 
 }  // namespace beatpath

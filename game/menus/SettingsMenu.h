@@ -26,12 +26,16 @@ class SettingsMenu : public bp::Behaviour {
   bp::Ref<bp::Text> visualOffsetText;
   bp::Ref<bp::Toggle> fullScreenToggle;
   bp::Ref<bp::Toggle> vsyncToggle;
+  bp::Ref<bp::Text> languageText;
 
   void Start() override;
   void Update() override;
 
   void StepAudioOffset(int deltaMs);
   void StepVisualOffset(int deltaMs);
+  // The next or previous language (following the system comes first); the
+  // game speaks it at once, starting with this screen.
+  void StepLanguage(int direction);
   // Keeps the settings in the file and goes back to the main menu.
   void Back();
 

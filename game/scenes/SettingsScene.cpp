@@ -48,7 +48,7 @@ void BuildSettings() {
   BuildTitleView();
   GameObject* canvas = ui::Canvas("Settings UI", 0);
   ui::Label("Title", canvas, "Settings", 110, At(0, 420, 1200, 150), true);
-  GameObject* panel = ui::Panel("Settings Panel", canvas, At(0, 10, 1300, 580));
+  GameObject* panel = ui::Panel("Settings Panel", canvas, At(0, -45, 1300, 690));
 
   GameObject* screen = bp::World::Current().CreateGameObject("Settings");
   auto* menu = screen->AddComponent<SettingsMenu>();
@@ -71,6 +71,11 @@ void BuildSettings() {
   menu->fullScreenToggle = Switch(panel, 3, "Full Screen Toggle");
   RowLabel(panel, 4, "V-sync (from the next start)");
   menu->vsyncToggle = Switch(panel, 4, "Vsync Toggle");
+  RowLabel(panel, 5, "Language");
+  menu->languageText = Stepper(panel, 5, "Language", [ref](int dir) {
+    if (ref) ref->StepLanguage(dir);
+  });
+  ui::ShowsPlayerText(menu->languageText.get());
 
   ui::Button("Back Button", canvas, "Back", At(0, -440, 300, 100), [ref] {
     if (ref) ref->Back();
