@@ -47,13 +47,15 @@ void Text::Draw(UIDrawContext& context) {
 bool Text::FitsAt(float size, const UIRect& box) const {
   ImFont* font = UIFonts::Shared().Pick(size, bold);
   // No word may be wider than the box: wrapping would break it mid-word.
+  // A hyphen ends a piece, as lines may break after it.
   size_t from = 0;
   while (from < text.size()) {
-    size_t to = text.find_first_of(" \n", from);
+    size_t to = text.find_first_of(" \n-", from);
+    if (to != std::string::npos && text[to] == '-') ++to;
     if (to == std::string::npos) to = text.size();
     if (to > from && font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + from, text.data() + to).x > box.width + 0.5f)
       return false;
-    from = to + 1;
+    from = to < text.size() && text[to - 1] == '-' ? to : to + 1;
   }
   const auto lines = LayoutTextLines(font, size, text, wrap ? std::max(1.0f, box.width) : 0.0f);
   float width = 0;

@@ -136,11 +136,11 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
   }, 56);
   SceneButton("Create Button", column, "Create", At(0, 70, 600, 110), menu, scene::kSaveSelect, 56);
   SceneButton("Online Button", column, "Online Levels", At(0, -55, 600, 110), menu, scene::kOnlineHub, 56);
-  ui::Button("About Button", column, "About", At(-225, -190, 210, 100), [menu] {
+  ui::Button("About Button", column, "About", At(-235, -190, 200, 100), [menu] {
     if (menu) menu->About();
   }, 40);
-  SceneButton("Settings Button", column, "Settings", At(0, -190, 220, 100), menu, scene::kSettings, 40);
-  ui::Button("Quit Button", column, "Quit", At(225, -190, 210, 100), [menu] {
+  SceneButton("Settings Button", column, "Settings", At(0, -190, 250, 100), menu, scene::kSettings, 40);
+  ui::Button("Quit Button", column, "Quit", At(235, -190, 200, 100), [menu] {
     if (menu) menu->Quit();
   }, 40);
 }

@@ -1,11 +1,13 @@
 // A label allowed to shrink keeps its size while its text fits and shrinks,
 // never below its floor, until no word is wider than its rectangle.
+#include <cfloat>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "UITestRig.h"
+#include "engine/ui/UIDraw.h"
 
 namespace bp {
 namespace {
@@ -36,6 +38,22 @@ TEST(TextFitTest, ShrinksOnlyAsFarAsTheTextNeeds) {
     EXPECT_GE(size, std::min(40.0f, c.minFontSize)) << c.text;
     EXPECT_EQ(label->FitsItsRect(), c.fits) << c.text << " in " << c.width;
   }
+}
+
+TEST(TextWrapTest, LinesBreakAtSpacesAndAfterHyphensNotInsideWords) {
+  ImFont* font = UIFonts::Shared().Pick(40, false);
+  auto linesOf = [&](const std::string& text, const std::string& fitting) {
+    const float width = font->CalcTextSizeA(40, FLT_MAX, 0.0f, fitting.data(), fitting.data() + fitting.size()).x + 1;
+    std::vector<std::string> out;
+    for (const TextLine& line : LayoutTextLines(font, 40, text, width)) out.emplace_back(line.begin, line.end);
+    return out;
+  };
+  EXPECT_EQ(linesOf("Tempo 10.4", "Tempo 10"), (std::vector<std::string>{"Tempo", "10.4"}));
+  EXPECT_EQ(linesOf("Schwerkraft-Portal", "Schwerkraft-Po"), (std::vector<std::string>{"Schwerkraft-", "Portal"}));
+  EXPECT_EQ(linesOf("Deko-Stachel-Kugel", "Deko-Stachel-K"), (std::vector<std::string>{"Deko-Stachel-", "Kugel"}));
+  EXPECT_EQ(linesOf("Play the level", "Play the"), (std::vector<std::string>{"Play the", "level"}));
+  // A word with no hyphen that is wider than the line still has to break.
+  EXPECT_EQ(linesOf("Einstellungen", "Einstell").size(), 2u);
 }
 
 }  // namespace

@@ -188,6 +188,10 @@ TEST_P(EveryScene, EveryTextFitsItsWidgetInEachShippedLanguage) {
       const auto* label = t.object->GetComponent<bp::Text>();
       if (!label || label->text.empty() || !t.object->activeInHierarchy() || label->rect().width <= 0) continue;
       if (t.where.size() < 5 || t.where.compare(t.where.size() - 5, 5, " text") != 0) continue;
+      // Shrunk much further, a label no longer reads well.
+      EXPECT_GE(label->FittedFontSize(), label->fontSize * 0.7f - 0.01f)
+          << scene << " in " << language << ": " << t.where << " '" << label->text << "' shrinks to "
+          << label->FittedFontSize() << " of " << label->fontSize;
       EXPECT_TRUE(label->FitsItsRect()) << scene << " in " << language << ": " << t.where << " '" << label->text
                                         << "' overflows " << label->rect().width << "x" << label->rect().height
                                         << " at size " << label->FittedFontSize();
