@@ -178,23 +178,42 @@ TEST_P(EveryScene, ShowsEveryTextInEachShippedLanguage) {
   }
 }
 
+// Every laid-out label of the scene reads well: not shrunk past 70 % of its
+// size, and inside its rectangle.
+void ExpectLabelsFit(const std::string& what) {
+  bp::UISystem* ui = bp::UISystem::Current();
+  ASSERT_NE(ui, nullptr);
+  ui->Layout();
+  for (bp::GameObject* go : bp::World::Current().objects()) {
+    if (!go || go->isTemplate() || !go->activeInHierarchy()) continue;
+    const auto* label = go->GetComponent<bp::Text>();
+    if (!label || label->text.empty() || label->rect().width <= 0) continue;
+    EXPECT_GE(label->FittedFontSize(), label->fontSize * 0.7f - 0.01f)
+        << what << ": " << testing::PathOf(go) << " '" << label->text << "' shrinks to " << label->FittedFontSize()
+        << " of " << label->fontSize;
+    EXPECT_TRUE(label->FitsItsRect()) << what << ": " << testing::PathOf(go) << " '" << label->text << "' overflows "
+                                      << label->rect().width << "x" << label->rect().height << " at size "
+                                      << label->FittedFontSize();
+  }
+}
+
 TEST_P(EveryScene, EveryTextFitsItsWidgetInEachShippedLanguage) {
   const std::string scene = GetParam();
   for (const std::string& language : ShippedLanguages()) {
     SceneRun run(scene, language);
     ASSERT_TRUE(run.loaded);
-    if (bp::UISystem* ui = bp::UISystem::Current()) ui->Layout();
-    for (const ShownText& t : run.texts) {
-      const auto* label = t.object->GetComponent<bp::Text>();
-      if (!label || label->text.empty() || !t.object->activeInHierarchy() || label->rect().width <= 0) continue;
-      if (t.where.size() < 5 || t.where.compare(t.where.size() - 5, 5, " text") != 0) continue;
-      // Shrunk much further, a label no longer reads well.
-      EXPECT_GE(label->FittedFontSize(), label->fontSize * 0.7f - 0.01f)
-          << scene << " in " << language << ": " << t.where << " '" << label->text << "' shrinks to "
-          << label->FittedFontSize() << " of " << label->fontSize;
-      EXPECT_TRUE(label->FitsItsRect()) << scene << " in " << language << ": " << t.where << " '" << label->text
-                                        << "' overflows " << label->rect().width << "x" << label->rect().height
-                                        << " at size " << label->FittedFontSize();
+    ExpectLabelsFit(scene + " in " + language);
+    // Hidden panels (questions, help, the pause menu) are opened one at a time.
+    std::vector<bp::GameObject*> hidden;
+    for (bp::GameObject* go : bp::World::Current().objects()) {
+      if (!go || go->isTemplate() || go->activeSelf() || !go->GetComponentInChildren<bp::Text>(true)) continue;
+      bp::Transform* parent = go->transform()->parent();
+      if (parent && parent->gameObject()->activeInHierarchy()) hidden.push_back(go);
+    }
+    for (bp::GameObject* panel : hidden) {
+      panel->SetActive(true);
+      ExpectLabelsFit(scene + " in " + language + " with " + testing::PathOf(panel) + " open");
+      panel->SetActive(false);
     }
   }
 }
