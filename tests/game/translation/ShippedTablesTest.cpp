@@ -65,6 +65,17 @@ TEST(ShippedTablesTest, EveryTableIsWellFormed) {
       EXPECT_EQ(Placeholders(e.key), Placeholders(e.value)) << language << ": '" << e.key << "'";
       EXPECT_EQ(std::string(TrimBlanks(e.key)), e.key) << language << ": a key is looked up without its spaces";
     }
+    // A text shown through a static text is looked up again by its label's
+    // Translator: a translation that is also a key must come back unchanged.
+    const auto entries = TranslatorEntry::Deserialize(table);
+    std::map<std::string, std::string> first;
+    for (const TranslatorEntry& e : entries) first.try_emplace(e.key, e.value);
+    for (const auto& [key, value] : first) {
+      const auto again = first.find(value);
+      if (again == first.end()) continue;
+      EXPECT_EQ(again->second, value) << language << ": '" << key << "' becomes '" << value << "', then '"
+                                      << again->second << "'";
+    }
   }
 }
 
