@@ -56,5 +56,17 @@ TEST(TextWrapTest, LinesBreakAtSpacesAndAfterHyphensNotInsideWords) {
   EXPECT_EQ(linesOf("Einstellungen", "Einstell").size(), 2u);
 }
 
+TEST(UIFontTest, EveryLetterOfTheShippedLanguagesHasAGlyph) {
+  if (!UIFonts::Shared().usingDejaVu()) GTEST_SKIP() << "DejaVu is not installed";
+  const std::u16string letters = u"äöüÄÖÜßéèêáíóúñÑÁÉÍÓÚ¿¡«»„“”–…€";
+  for (bool bold : {false, true})
+    for (float size : {24.0f, 44.0f, 80.0f}) {
+      ImFont* font = UIFonts::Shared().Pick(size, bold);
+      for (char16_t c : letters)
+        EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "U+" << std::hex << static_cast<int>(c) << (bold ? " bold" : "") << " at " << size;
+    }
+}
+
 }  // namespace
 }  // namespace bp
