@@ -15,6 +15,17 @@ std::function<bp::Component*(bp::GameObject*)> FirstComponent() {
 
 }  // namespace
 
+std::vector<std::string> TokenSegments(const std::string& path) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (true) {
+    const size_t dot = path.find('.', from);
+    out.push_back(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+    if (dot == std::string::npos) return out;
+    from = dot + 1;
+  }
+}
+
 const TextMember* TextType::Member(std::string_view memberName) const {
   for (const TextMember& m : members)
     if (m.name == memberName) return &m;

@@ -24,6 +24,11 @@ namespace beatpath {
 
 struct TextType;
 
+// A token path's segments, cut at every "." (empty ones kept); the segment
+// kIterToken stands for each element of the collection reached so far.
+inline constexpr std::string_view kIterToken = "[Iter]";
+std::vector<std::string> TokenSegments(const std::string& path);
+
 struct Reached {
   void* object = nullptr;
   const TextType* type = nullptr;

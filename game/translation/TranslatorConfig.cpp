@@ -5,19 +5,6 @@
 namespace beatpath {
 namespace {
 
-constexpr std::string_view kIter = "[Iter]";
-
-std::vector<std::string> Segments(const std::string& path) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    const size_t dot = path.find('.', from);
-    out.push_back(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
-    if (dot == std::string::npos) return out;
-    from = dot + 1;
-  }
-}
-
 [[noreturn]] void Fail(const std::string& message) { throw TranslatorConfigError(message); }
 
 // The type a member leads to, after the member itself passed its checks.
@@ -52,12 +39,12 @@ void TranslatorConfig::CheckToken(const TextType* type, const std::string& token
     if (type->kind != TextType::Kind::String) Fail("非法类型");
     return;
   }
-  const std::vector<std::string> segments = Segments(tokenPath);
+  const std::vector<std::string> segments = TokenSegments(tokenPath);
   for (const std::string& s : segments)
     if (IsBlank(s)) Fail("非法路径:" + tokenPath);
   const TextType* at = type;
   for (const std::string& s : segments) {
-    if (s == kIter) {
+    if (s == kIterToken) {
       if (at->kind != TextType::Kind::Collection) Fail("不支持多个类型");
       if (!at->element) Fail("错误的数组类型");
       at = at->element;

@@ -23,7 +23,7 @@ namespace beatpath {
 
 class TranslatorManager {
  public:
-  static constexpr std::string_view IterToken = "[Iter]";
+  static constexpr std::string_view IterToken = kIterToken;
   static constexpr std::string_view FilePath = "translation";
 
   // Loads the table of a language ("de", "es"; "en" has none) with the

@@ -9,17 +9,6 @@
 namespace beatpath {
 namespace {
 
-std::vector<std::string> CutKeepingEmpty(const std::string& path) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    const size_t dot = path.find('.', from);
-    out.push_back(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
-    if (dot == std::string::npos) return out;
-    from = dot + 1;
-  }
-}
-
 // A member value as something to walk on: a described value, or nothing.
 Reached AsReached(MemberValue value) {
   if (auto* r = std::get_if<Reached>(&value)) return *r;
@@ -45,7 +34,7 @@ void TranslatorUtils::Translate(bp::GameObject* go, const TranslatorConfig& conf
 }
 
 std::vector<GSContainer> TranslatorUtils::PackObject(Reached obj, const std::string& tokenPath) {
-  const std::vector<std::string> segments = CutKeepingEmpty(tokenPath);
+  const std::vector<std::string> segments = TokenSegments(tokenPath);
   std::vector<GSContainer> handles;
   std::vector<std::pair<Reached, size_t>> stack{{obj, 0}};
   while (!stack.empty()) {
