@@ -39,8 +39,9 @@ TEST(TranslatedPauseMenu, ThePublishersBuildHidesThePracticeButtonInEveryLanguag
     menu->Pause();
     engine.RunFrame(1.0f / 50.0f);
     EXPECT_EQ(menu->practiceButtonText->text, PauseMenuManager::kPracticeLabel.str());
-    if (std::string(language) != "en")
+    if (std::string(language) != "en") {
       EXPECT_NE(menu->practiceButtonText->text, PauseMenuManager::kPracticeLabel.source()) << "shown translated";
+    }
     EXPECT_FALSE(menu->practiceButtonText->gameObject()->activeInHierarchy());
     bp::Time::SetTimeScale(1.0f);
     PauseMenuManager::paused = false;
