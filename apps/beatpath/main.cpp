@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "game/common/SceneTable.h"
 #include "game/levels/LevelFile.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/FlightTrace.h"
 #include "game/settings/SettingsFile.h"
@@ -115,6 +116,8 @@ bool HasDisplay() {
 int RunHeadless(const Options& o, bp::InputScript* script, std::FILE* trace) {
   bp::Engine engine(bp::EngineConfig{.headless = true});
   beatpath::AddGameSystems(engine, true);
+  // Headless runs play with the default settings and leave the file alone.
+  beatpath::SettingsMenu::keepsFile = false;
   if (trace) engine.AddSystem(beatpath::FlightTraceSystem::ToFile(trace));
   engine.SetInputScript(script);
   if (!engine.LoadSceneNow(o.scene)) return 2;

@@ -18,6 +18,15 @@ AudioMixer& AudioMixer::Global() {
   return *mixer;
 }
 
+void AudioMixer::SetGroupVolume(AudioGroup group, float volume) {
+  if (std::isnan(volume)) return;
+  groupVolumes_[static_cast<size_t>(group)].store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+float AudioMixer::groupVolume(AudioGroup group) const {
+  return groupVolumes_[static_cast<size_t>(group)].load(std::memory_order_relaxed);
+}
+
 std::shared_ptr<AudioVoice> AudioMixer::CreateVoice() {
   auto voice = std::make_shared<AudioVoice>();
   std::lock_guard lock(mutex_);
@@ -48,6 +57,11 @@ void AudioMixer::SetParameters(AudioVoice& voice, float volume, float pitch, boo
   voice.volume = volume;
   voice.pitch = pitch;
   voice.loop = loop;
+}
+
+void AudioMixer::SetGroup(AudioVoice& voice, AudioGroup group) {
+  std::lock_guard lock(mutex_);
+  voice.group = group;
 }
 
 void AudioMixer::Play(AudioVoice& voice) {
@@ -116,14 +130,16 @@ void AudioMixer::Mix(float* out, int frames) {
   if (frames <= 0) return;
   if (out) std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
   const float master = AudioListener::volume();
+  const float music = groupVolume(AudioGroup::Music) * master;
+  const float effects = groupVolume(AudioGroup::Effects) * master;
   std::lock_guard lock(mutex_);
   for (auto& voice : voices_)
     if (voice->playing && !voice->paused)
-      MixVoice(*voice, out, frames, voice->volume * master);
+      MixVoice(*voice, out, frames, voice->volume * (voice->group == AudioGroup::Music ? music : effects));
   for (auto& shot : oneShots_) {
     if (shot->paused) continue;
     shot->pitch = shot->owner->pitch;
-    MixVoice(*shot, out, frames, shot->owner->volume * shot->volumeScale * master);
+    MixVoice(*shot, out, frames, shot->owner->volume * shot->volumeScale * effects);
   }
   RemoveFinishedOneShots();
   if (out)

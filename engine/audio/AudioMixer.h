@@ -7,6 +7,8 @@
 // what has been mixed for the device.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,12 @@
 namespace bp {
 
 struct AudioVoice;
+
+// The mixer's groups, each with its own volume under the master volume: the
+// music (songs, practice music) and the effects (blips, clicks, one-shots).
+// A voice mixes in its group; a one-shot is always an effect.
+enum class AudioGroup : uint8_t { Music, Effects };
+inline constexpr int kAudioGroupCount = 2;
 
 struct AudioVoiceStatus {
   bool playing = false;  // started and not stopped (also while paused)
@@ -39,6 +47,11 @@ class AudioMixer {
 
   int outputRate() const { return outputRate_; }
 
+  // A group's volume, 0 .. 1 (1 at start); a value that is not a number keeps
+  // the old one. Safe from any thread; changes ramp like a voice's volume.
+  void SetGroupVolume(AudioGroup group, float volume);
+  float groupVolume(AudioGroup group) const;
+
   // --- game thread -----------------------------------------------------------
   std::shared_ptr<AudioVoice> CreateVoice();
   // Silences a voice and its one-shots and forgets them.
@@ -47,6 +60,7 @@ class AudioMixer {
   // nothing.
   void SetClip(AudioVoice& voice, std::shared_ptr<const AudioClip> clip);
   void SetParameters(AudioVoice& voice, float volume, float pitch, bool loop);
+  void SetGroup(AudioVoice& voice, AudioGroup group);
   // Starts from the current position; a voice that is already sounding
   // starts over from the beginning. A paused voice goes on where it was.
   void Play(AudioVoice& voice);
@@ -74,6 +88,7 @@ class AudioMixer {
   void RemoveFinishedOneShots();
 
   const int outputRate_;
+  std::array<std::atomic<float>, kAudioGroupCount> groupVolumes_{1.0f, 1.0f};
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<AudioVoice>> voices_;    // by creation
   std::vector<std::shared_ptr<AudioVoice>> oneShots_;  // sounding one-shots
@@ -86,6 +101,7 @@ struct AudioVoice {
   float volume = 1;
   float pitch = 1;
   bool loop = false;
+  AudioGroup group = AudioGroup::Effects;
   bool playing = false;
   bool paused = false;
   float lastGain = -1;  // gain at the end of the last buffer (ramps changes), -1 before any

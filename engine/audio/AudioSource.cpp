@@ -30,9 +30,11 @@ AudioSource::AudioSource(const AudioSource& other)
       volume_(other.volume_),
       pitch_(other.pitch_),
       loop_(other.loop_),
+      group_(other.group_),
       voice_(AudioMixer::Global().CreateVoice()) {
   SetClip(other.clip_);
   PushParameters();
+  AudioMixer::Global().SetGroup(*voice_, group_);
 }
 
 AudioSource::~AudioSource() { AudioMixer::Global().ReleaseVoice(voice_); }
@@ -57,6 +59,11 @@ void AudioSource::SetPitch(float pitch) {
 void AudioSource::SetLoop(bool loop) {
   loop_ = loop;
   PushParameters();
+}
+
+void AudioSource::SetGroup(AudioGroup group) {
+  group_ = group;
+  AudioMixer::Global().SetGroup(*voice_, group_);
 }
 
 void AudioSource::Play() {

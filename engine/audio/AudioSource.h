@@ -10,11 +10,10 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 
 namespace bp {
-
-struct AudioVoice;
 
 class AudioSource : public Behaviour {
   BP_COMPONENT(AudioSource)
@@ -41,6 +40,10 @@ class AudioSource : public Behaviour {
   void SetPitch(float pitch);
   bool loop() const { return loop_; }
   void SetLoop(bool loop);
+  // The mixer group whose volume the clip plays under (effects unless set);
+  // its one-shots are always effects.
+  AudioGroup group() const { return group_; }
+  void SetGroup(AudioGroup group);
 
   // Plays from the current position (0 after Stop or the clip's end, or what
   // `SetTime` set). A source that is already sounding starts over; a paused
@@ -83,6 +86,7 @@ class AudioSource : public Behaviour {
   float volume_ = 1.0f;
   float pitch_ = 1.0f;
   bool loop_ = false;
+  AudioGroup group_ = AudioGroup::Effects;
   std::shared_ptr<AudioVoice> voice_;
 };
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMouseButtons = 3;
 constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
 
 struct InputState {
   std::array<bool, kKeys> held{}, down{}, up{};
@@ -23,6 +24,8 @@ struct InputState {
   std::vector<Touch> touches;
   std::string text;
   bool anyDown = false;
+  std::array<bool, kPadButtons> padHeld{}, padDown{}, padUp{};
+  int pads = 0;
   std::vector<InputEvent> queue;
 };
 InputState state;
@@ -35,7 +38,12 @@ const char* const kKeyNames[kKeys] = {
     "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F1", "F2", "F3", "F4", "F5",
     "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Minus", "Equals", "Comma", "Period", "Slash"};
 
+const char* const kPadButtonNames[kPadButtons] = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
+    "dpup", "dpdown", "dpleft", "dpright", "stickup", "stickdown", "stickleft", "stickright"};
+
 size_t Index(Key key) { return static_cast<size_t>(key); }
+size_t Index(PadButton b) { return static_cast<size_t>(b); }
 
 void Apply(const InputEvent& e) {
   switch (e.type) {
@@ -102,6 +110,23 @@ void Apply(const InputEvent& e) {
     case InputEvent::Type::Text:
       state.text += e.text;
       break;
+    case InputEvent::Type::PadDown:
+      if (e.padButton >= PadButton::Count) break;
+      if (!state.padHeld[Index(e.padButton)]) state.padDown[Index(e.padButton)] = true;
+      state.padHeld[Index(e.padButton)] = true;
+      state.anyDown = true;
+      break;
+    case InputEvent::Type::PadUp:
+      if (e.padButton >= PadButton::Count) break;
+      if (state.padHeld[Index(e.padButton)]) state.padUp[Index(e.padButton)] = true;
+      state.padHeld[Index(e.padButton)] = false;
+      break;
+    case InputEvent::Type::PadAdded:
+      ++state.pads;
+      break;
+    case InputEvent::Type::PadRemoved:
+      state.pads = std::max(0, state.pads - 1);
+      break;
   }
 }
 
@@ -114,6 +139,19 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 const char* KeyName(Key key) { return key < Key::Count ? kKeyNames[Index(key)] : "None"; }
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+  for (size_t i = 0; i < kPadButtons; ++i)
+    if (name == kPadButtonNames[i]) return static_cast<PadButton>(i);
+  return std::nullopt;
+}
+
+const char* PadButtonName(PadButton b) { return b < PadButton::Count ? kPadButtonNames[Index(b)] : "none"; }
+
+bool Input::GetPadButton(PadButton b) { return b < PadButton::Count && state.padHeld[Index(b)]; }
+bool Input::GetPadButtonDown(PadButton b) { return b < PadButton::Count && state.padDown[Index(b)]; }
+bool Input::GetPadButtonUp(PadButton b) { return b < PadButton::Count && state.padUp[Index(b)]; }
+int Input::padCount() { return state.pads; }
 
 bool Input::GetKey(Key key) { return key < Key::Count && state.held[Index(key)]; }
 bool Input::GetKeyDown(Key key) { return key < Key::Count && state.down[Index(key)]; }
@@ -160,6 +198,8 @@ void Input::BeginFrame() {
   state.up.fill(false);
   state.mouseDown.fill(false);
   state.mouseUp.fill(false);
+  state.padDown.fill(false);
+  state.padUp.fill(false);
   state.scroll = {};
   state.mouseMovement = {};
   state.text.clear();
@@ -232,6 +272,13 @@ bool ParseEvent(const std::vector<std::string_view>& w, size_t at, InputEvent& e
     if (!key) { why = "unknown key '" + std::string(name) + "'"; return false; }
     e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
     e.key = *key;
+    return true;
+  }
+  if (verb == "pad-down" || verb == "pad-up") {
+    auto button = PadButtonFromName(arg(1));
+    if (!button) { why = "unknown controller button '" + std::string(arg(1)) + "'"; return false; }
+    e.type = verb == "pad-down" ? InputEvent::Type::PadDown : InputEvent::Type::PadUp;
+    e.padButton = *button;
     return true;
   }
   if (verb == "move") {
@@ -334,6 +381,8 @@ std::string InputScript::ToText() const {
   std::ostringstream out;
   out << "fps " << fps_ << "\n";
   for (const Entry& e : entries_) {
+    // Plugging is not scripted: a script's pad presses need no controller.
+    if (e.event.type == InputEvent::Type::PadAdded || e.event.type == InputEvent::Type::PadRemoved) continue;
     if (e.byTime) out << "time " << e.time;
     else out << "frame " << e.frame;
     const InputEvent& ev = e.event;
@@ -359,10 +408,27 @@ std::string InputScript::ToText() const {
       case InputEvent::Type::TouchEnd:
         out << " touch-end " << ev.fingerId << ' ' << ev.position.x << ' ' << ev.position.y;
         break;
+      case InputEvent::Type::PadDown: out << " pad-down " << PadButtonName(ev.padButton); break;
+      case InputEvent::Type::PadUp: out << " pad-up " << PadButtonName(ev.padButton); break;
+      case InputEvent::Type::PadAdded:
+      case InputEvent::Type::PadRemoved: break;  // skipped above
     }
     out << "\n";
   }
   return out.str();
+}
+
+InputEvent InputScript::PadDown(PadButton button) {
+  InputEvent e;
+  e.type = InputEvent::Type::PadDown;
+  e.padButton = button;
+  return e;
+}
+
+InputEvent InputScript::PadUp(PadButton button) {
+  InputEvent e = PadDown(button);
+  e.type = InputEvent::Type::PadUp;
+  return e;
 }
 
 void InputScript::AddAtFrame(int64_t frame, InputEvent event) {

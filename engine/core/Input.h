@@ -30,6 +30,20 @@ enum class Key : uint8_t {
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key key);
 
+// The buttons of a game controller, in the standard layout (A is the bottom
+// face button). The left stick pushed past half way counts as the four
+// Stick* buttons, so menus step with it as they do with the d-pad.
+enum class PadButton : uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, StickUp, StickDown, StickLeft, StickRight,
+  Count
+};
+
+// SDL's game controller names ("a", "start", "dpup" ...) and "stickup" etc.;
+// nullopt for an unknown name.
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+const char* PadButtonName(PadButton button);
+
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -41,7 +55,9 @@ struct Touch {
 
 struct InputEvent {
   enum class Type : uint8_t {
-    KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseMotion, Scroll, TouchBegin, TouchMove, TouchEnd, Text
+    KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseMotion, Scroll, TouchBegin, TouchMove, TouchEnd, Text,
+    PadDown, PadUp,           // a button of any connected controller
+    PadAdded, PadRemoved      // a controller was plugged in or pulled out
   };
   Type type = Type::KeyDown;
   Key key = Key::None;
@@ -51,6 +67,7 @@ struct InputEvent {
   Vector2 motion;       // MouseMotion: movement in pixels (y up) of a locked pointer
   Vector2 scroll;       // wheel steps
   std::string text;     // UTF-8, for Text
+  PadButton padButton = PadButton::A;
 };
 
 class Input {
@@ -73,6 +90,12 @@ class Input {
   // Text typed this frame (UTF-8).
   static const std::string& inputString();
   static bool anyKeyDown();
+  // Game controllers: a button held on any of them, pressed or released this
+  // frame; how many are connected (after the added and removed events).
+  static bool GetPadButton(PadButton button);
+  static bool GetPadButtonDown(PadButton button);
+  static bool GetPadButtonUp(PadButton button);
+  static int padCount();
   // "Horizontal" (Left/Right, A/D) and "Vertical" (Down/Up, S/W): -1, 0 or 1.
   // "Mouse X" and "Mouse Y": this frame's pointer movement, one unit for
   // every kPixelsPerMouseUnit pixels (up and right positive).
@@ -105,6 +128,8 @@ class Input {
 //   frame 31 scroll 1          wheel
 //   frame 40 text Hello        typed text (the rest of the line)
 //   frame 50 touch-begin 0 100 200 / touch-move 0 x y / touch-end 0 x y
+//   frame 60 pad-down a        a game controller button (PadButtonFromName)
+//   frame 61 pad-up a
 // "# ..." lines are comments. Key names are those of KeyFromName; Mouse0,
 // Mouse1 and Mouse2 are the pointer buttons.
 class InputScript {
@@ -136,6 +161,8 @@ class InputScript {
   static InputEvent KeyUp(Key key);
   static InputEvent MouseDown(int button, Vector2 at = {});
   static InputEvent MouseUp(int button, Vector2 at = {});
+  static InputEvent PadDown(PadButton button);
+  static InputEvent PadUp(PadButton button);
 
  private:
   void SortEntries();

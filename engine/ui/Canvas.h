@@ -23,8 +23,15 @@ class Canvas final : public Behaviour {
   Vector2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;
 
-  // Screen pixels per canvas unit for a screen of the given size.
+  // Screen pixels per canvas unit for a screen of the given size (before the
+  // player's UI scale).
   float ScaleFor(int screenWidth, int screenHeight) const;
+
+  // The player's UI scale for every canvas (1 .. 4; 1 at start). The UI
+  // system grows each canvas by it as far as its widgets still fit on the
+  // screen: a layout that would run off the screen grows less.
+  static void SetUserScale(float scale);
+  static float userScale();
   // Last laid out: the scale and the canvas rectangle in canvas units.
   float scaleFactor() const { return scale_; }
   const UIRect& canvasRect() const { return rect_; }
@@ -38,6 +45,12 @@ class Canvas final : public Behaviour {
   friend class UISystem;
   float scale_ = 1;
   UIRect rect_{0, 0, 1920, 1080};
+  // The grown scale chosen for the screen size, user scale and widget count
+  // it was chosen at (chosen again when one of them changes).
+  struct Fit {
+    int width = 0, height = 0, widgets = -1;
+    float userScale = 0, scale = 1;
+  } fit_;
 };
 
 // Fades and locks a part of the UI: alpha multiplies every widget below;

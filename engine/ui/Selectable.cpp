@@ -43,6 +43,10 @@ void Button::OnPointerClick(const PointerEventData&) {
   if (IsInteractable()) onClick.Invoke();
 }
 
+void Button::OnSubmit() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
 // --- Toggle -----------------------------------------------------------------
 
 void Toggle::SetIsOn(bool value) {
@@ -52,6 +56,10 @@ void Toggle::SetIsOn(bool value) {
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
+  if (IsInteractable()) SetIsOn(!isOn_);
+}
+
+void Toggle::OnSubmit() {
   if (IsInteractable()) SetIsOn(!isOn_);
 }
 
@@ -90,6 +98,17 @@ void Slider::SetValue(float value) {
 }
 
 void Slider::SetValueWithoutNotify(float value) { value_ = Clamped(value); }
+
+bool Slider::OnStep(int direction) {
+  if (!IsInteractable()) return false;
+  const bool horizontal = this->direction == Direction::LeftToRight || this->direction == Direction::RightToLeft;
+  if (!horizontal) return false;
+  float step = (maxValue - minValue) / 20.0f;
+  if (wholeNumbers) step = std::max(1.0f, std::round(step));
+  const float sign = this->direction == Direction::RightToLeft ? -1.0f : 1.0f;
+  SetValue(value_ + sign * static_cast<float>(direction) * step);
+  return true;
+}
 
 float Slider::normalizedValue() const {
   if (maxValue == minValue) return 0;

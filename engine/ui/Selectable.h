@@ -30,6 +30,10 @@ class Selectable : public UIBehaviour,
   enum class State { Normal, Highlighted, Pressed, Disabled };
 
   bool interactable = true;
+  // Reached by the keyboard and controller focus (Tab, arrows, d-pad); a
+  // control that must not take the focus (a level's on-screen pause button,
+  // which the jump keys would otherwise walk onto) turns this off.
+  bool navigable = true;
   ColorBlock colors;
   // Tinted by state; the Graphic on the same object when not set.
   Ref<Graphic> targetGraphic;
@@ -50,6 +54,12 @@ class Selectable : public UIBehaviour,
   // Applies the state tint to the target graphic (the UI system, each frame).
   void ApplyTint();
 
+  // The focus's Enter or controller A: what a click does (nothing here).
+  virtual void OnSubmit() {}
+  // Left or right (-1, +1) while focused; true when the control used it
+  // (a slider steps) so the focus stays.
+  virtual bool OnStep(int /*direction*/) { return false; }
+
  protected:
   // The state multiplier, for controls that draw themselves.
   Color StateTint() const;
@@ -68,8 +78,12 @@ class Button final : public Selectable, public IPointerClickHandler {
 
  public:
   UIEvent<> onClick;
+  // Pressed by Escape or a controller's B while it is on screen: the screen's
+  // way back.
+  bool cancel = false;
   bool IsRaycastTarget() const override;
   void OnPointerClick(const PointerEventData& data) override;
+  void OnSubmit() override;
 };
 
 // An on/off switch drawn as a box with a tick at the left of its rectangle
@@ -89,6 +103,7 @@ class Toggle final : public Selectable, public IPointerClickHandler {
   void SetIsOnWithoutNotify(bool value) { isOn_ = value; }
 
   void OnPointerClick(const PointerEventData& data) override;
+  void OnSubmit() override;
   void Draw(UIDrawContext& context) override;
 
  private:
@@ -124,6 +139,8 @@ class Slider final : public Selectable, public IDragHandler {
   void OnPointerDown(const PointerEventData& data) override;
   void OnDrag(const PointerEventData& data) override;
   void Draw(UIDrawContext& context) override;
+  // A twentieth of the range (one whole number at least).
+  bool OnStep(int direction) override;
 
  private:
   float Clamped(float v) const;

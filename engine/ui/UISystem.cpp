@@ -116,6 +116,9 @@ void UISystem::OnSceneUnloading() {
   ClearPointerState();
   focusedInput_ = nullptr;
   openDropdown_ = nullptr;
+  focus_.Clear();
+  focus_.arrowKeys = true;
+  navigationHeld_ = false;
   entries_.clear();
   canvases_.clear();
 }
@@ -185,16 +188,105 @@ void UISystem::Layout() {
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const int w = Screen::width(), h = Screen::height();
   for (Canvas* canvas : canvases_) {
-    const float scale = canvas->ScaleFor(w, h);
-    canvas->scale_ = scale;
-    canvas->rect_ = {0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale};
-    WalkState root;
-    root.localRect = canvas->rect_;
-    root.clip = canvas->rect_;
-    root.canvas = canvas;
-    root.scale = scale;
-    Walk(canvas->transform(), root);
+    const size_t first = entries_.size();
+    const float base = canvas->ScaleFor(w, h);
+    const float wanted = base * Canvas::userScale();
+    Canvas::Fit& fit = canvas->fit_;
+    const bool sameFit = fit.width == w && fit.height == h && fit.userScale == Canvas::userScale();
+    LayOutCanvas(canvas, sameFit ? fit.scale : wanted);
+    const int widgets = static_cast<int>(entries_.size() - first);
+    if (sameFit && fit.widgets == widgets) continue;
+    fit = {w, h, widgets, Canvas::userScale(), wanted};
+    if (wanted <= base) continue;
+    // Grow as far as nothing runs off the screen further than it does at the
+    // design's own scale, and no two widgets that stand apart there touch
+    // (corner and centre pieces growing into each other). Bisection over the
+    // scale: a handful of layouts when the screen, the scale or the widgets
+    // change.
+    entries_.resize(first);
+    LayOutCanvas(canvas, base);
+    const float allowed = OverflowPixels(first, *canvas) + 1.0f;
+    const std::vector<UIRect> apart = ShownRects(first, *canvas);
+    auto fits = [&](float scale) {
+      entries_.resize(first);
+      LayOutCanvas(canvas, scale);
+      return OverflowPixels(first, *canvas) <= allowed && !NewOverlaps(apart, ShownRects(first, *canvas));
+    };
+    float lo = base, hi = wanted;
+    if (!fits(hi)) {
+      for (int i = 0; i < 7; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? lo : hi) = mid;
+      }
+      hi = lo;
+    }
+    fit.scale = hi;
+    entries_.resize(first);
+    LayOutCanvas(canvas, hi);
   }
+}
+
+void UISystem::LayOutCanvas(Canvas* canvas, float scale) {
+  const int w = Screen::width(), h = Screen::height();
+  canvas->scale_ = scale;
+  canvas->rect_ = {0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale};
+  WalkState root;
+  root.localRect = canvas->rect_;
+  root.clip = canvas->rect_;
+  root.canvas = canvas;
+  root.scale = scale;
+  Walk(canvas->transform(), root);
+}
+
+// The screen rectangles of the widgets laid out from `first` on, in layout
+// order; empty for one that is hidden, wholly off the screen or masked away.
+std::vector<UIRect> UISystem::ShownRects(size_t first, const Canvas& canvas) const {
+  const UIRect& all = canvas.canvasRect();
+  std::vector<UIRect> rects;
+  rects.reserve(entries_.size() - first);
+  for (size_t i = first; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    UIRect r = UIRect::Intersect(e.widget->rect(), e.clip);
+    if (e.widget->groupAlpha() <= 0 || UIRect::Intersect(r, all).width <= 0 || UIRect::Intersect(r, all).height <= 0)
+      r = {};
+    rects.push_back({r.x * e.scale, r.y * e.scale, r.width * e.scale, r.height * e.scale});
+  }
+  return rects;
+}
+
+// Whether two widgets apart in `before` (by more than a pixel) overlap in
+// `after`; a widget inside or over another stays free to.
+bool UISystem::NewOverlaps(const std::vector<UIRect>& before, const std::vector<UIRect>& after) {
+  auto overlap = [](const UIRect& a, const UIRect& b, float margin) {
+    return a.width > 0 && b.width > 0 && a.x < b.xMax() - margin && b.x < a.xMax() - margin &&
+           a.y < b.yMax() - margin && b.y < a.yMax() - margin;
+  };
+  const size_t n = std::min(before.size(), after.size());
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (overlap(after[i], after[j], 1.0f) && !overlap(before[i], before[j], -1.0f)) return true;
+  return false;
+}
+
+// How far, in screen pixels, the shown widgets laid out from `first` on
+// reach past the screen's edges, summed. Widgets wholly off the screen
+// (pages parked beside it) and the parts a mask hides do not count.
+float UISystem::OverflowPixels(size_t first, const Canvas& canvas) const {
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const UIRect& all = canvas.canvasRect();
+  float total = 0;
+  for (size_t i = first; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.widget->groupAlpha() <= 0) continue;
+    const bool masked = e.clip.x > all.x || e.clip.y > all.y || e.clip.width < all.width || e.clip.height < all.height;
+    const UIRect r = masked ? UIRect::Intersect(e.widget->rect(), e.clip) : e.widget->rect();
+    if (r.width <= 0 || r.height <= 0) continue;
+    if (UIRect::Intersect(r, all).width <= 0 || UIRect::Intersect(r, all).height <= 0) continue;
+    const float x0 = r.x * e.scale, y0 = r.y * e.scale;
+    const float x1 = (r.x + r.width) * e.scale, y1 = (r.y + r.height) * e.scale;
+    total += std::max(0.0f, -x0) + std::max(0.0f, -y0) + std::max(0.0f, x1 - w) + std::max(0.0f, y1 - h);
+  }
+  return total;
 }
 
 void UISystem::Walk(Transform* node, const WalkState& parent) {
@@ -298,6 +390,27 @@ UIRect UISystem::ScreenRectOf(const GameObject* object) const {
   return {};
 }
 
+Selectable* UISystem::focusedControl() const { return focus_.focused(); }
+void UISystem::SetFocus(Selectable* control) { focus_.SetFocus(control); }
+
+std::vector<FocusNavigator::Candidate> UISystem::NavigationCandidates() const {
+  std::vector<FocusNavigator::Candidate> list;
+  for (const Entry& e : entries_) {
+    auto* control = dynamic_cast<Selectable*>(e.widget);
+    if (!control || !control->navigable || !control->IsInteractable() || e.widget->groupAlpha() <= 0) continue;
+    const UIRect& r = control->rect();
+    if (r.width <= 0 || r.height <= 0 || !e.clip.Contains(r.center())) continue;
+    const UIRect pixels{r.x * e.scale, r.y * e.scale, r.width * e.scale, r.height * e.scale};
+    // A control under a panel or another screen's widgets is out of reach.
+    GameObject* hit = Raycast(pixels.center());
+    bool reachable = false;
+    for (Transform* t = hit ? hit->transform() : nullptr; t && !reachable; t = t->parent())
+      reachable = t->gameObject() == control->gameObject();
+    if (reachable) list.push_back({control, pixels});
+  }
+  return list;
+}
+
 // --- pointer events ---------------------------------------------------------
 
 void UISystem::OnFrameStart() {
@@ -305,6 +418,10 @@ void UISystem::OnFrameStart() {
   Layout();
   ProcessPointer();
   if (!focusedInput_.get()) focusedInput_ = nullptr;
+  // Typing into a field or picking from an open list keeps the keys to itself.
+  if (!focusedInput_.get() && !openDropdown_.get() && !navigationHeld_ &&
+      (focus_.focused() || focus_.InputWantsFocus()))
+    focus_.Update(NavigationCandidates());
   if (InputField* field = focusedInput_.get()) {
     if (field->isActiveAndEnabled()) field->ProcessKeyboard();
     else field->DeactivateInputField();
@@ -499,9 +616,27 @@ void UISystem::BuildDrawData() {
     UIDrawContext context{list, scale, screenH, dd->groupAlpha(), &frameTextures_};
     dd->DrawList(context, PixelsToCanvas(mouse, dd->canvas()));
   }
+  DrawFocusMarker(list, screenH);
   if (statsOverlay_) DrawStatsOverlay(screenH);
   ImGui::EndFrame();
   ImGui::Render();
+}
+
+// A thick bright ring just outside the focused control, with a dark edge so
+// it reads on light and dark faces alike.
+void UISystem::DrawFocusMarker(ImDrawList* list, float screenHeight) {
+  const Selectable* control = focus_.focused();
+  if (!control) return;
+  for (const Entry& e : entries_) {
+    if (e.widget != control) continue;
+    const UIRect& r = control->rect();
+    const float pad = 10.0f;
+    const UIRect ring{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+    UIDrawContext context{list, e.scale, screenHeight, 1.0f, &frameTextures_};
+    context.StrokeRect(ring, Color{0.05f, 0.05f, 0.08f, 0.9f}, 12.0f, 30.0f);
+    context.StrokeRect(ring, Color{1.0f, 0.85f, 0.15f, 1.0f}, 7.0f, 30.0f);
+    return;
+  }
 }
 
 void UISystem::DrawStatsOverlay(float screenHeight) {

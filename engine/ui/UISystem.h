@@ -19,11 +19,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
 struct ImGuiContext;
 struct ImDrawData;
+struct ImDrawList;
 
 namespace bp {
 
@@ -31,6 +33,7 @@ class Canvas;
 class Dropdown;
 class GameObject;
 class InputField;
+class Selectable;
 class UIBehaviour;
 class UIOverlayRenderer;
 class Texture;
@@ -73,6 +76,19 @@ class UISystem final : public EngineSystem {
   Dropdown* openDropdown() const;
   void SetOpenDropdown(Dropdown* dropdown);
 
+  // The control the keyboard or a controller has focused (marked on screen),
+  // or null; see FocusNavigator.
+  Selectable* focusedControl() const;
+  void SetFocus(Selectable* control);
+  // While held the focus neither moves nor presses anything (a screen that
+  // is waiting for any key, such as a rebinding, holds it).
+  void HoldNavigation(bool held) { navigationHeld_ = held; }
+  // Off for a screen whose arrow keys do something else (until the next scene).
+  void SetArrowKeysNavigate(bool on) { focus_.arrowKeys = on; }
+  // The controls the focus can reach now: interactable, navigable, shown,
+  // and not under another widget.
+  std::vector<FocusNavigator::Candidate> NavigationCandidates() const;
+
   // Builds this frame's draw lists now (drawing does this once a frame).
   void BuildDrawData();
   // This frame's draw lists, built on the first ask of the frame; never null.
@@ -97,6 +113,10 @@ class UISystem final : public EngineSystem {
   };
   struct WalkState;
   void Walk(Transform* node, const WalkState& parent);
+  void LayOutCanvas(Canvas* canvas, float scale);
+  float OverflowPixels(size_t first, const Canvas& canvas) const;
+  std::vector<UIRect> ShownRects(size_t first, const Canvas& canvas) const;
+  static bool NewOverlaps(const std::vector<UIRect>& before, const std::vector<UIRect>& after);
   void ProcessPointer();
   void UpdateHover(GameObject* hit, const PointerEventData& data);
   void ClearPointerState();
@@ -106,6 +126,7 @@ class UISystem final : public EngineSystem {
 
   ImGuiContext* Context();
   void DrawStatsOverlay(float screenHeight);
+  void DrawFocusMarker(ImDrawList* list, float screenHeight);
   void ApplyStateTints();
   ImGuiContext* context_ = nullptr;
   std::vector<Entry> entries_;
@@ -122,6 +143,8 @@ class UISystem final : public EngineSystem {
   bool dragging_ = false;
   bool pointerOverUI_ = false;
   bool statsOverlay_ = false;  // F3 shows the frame statistics
+  FocusNavigator focus_;
+  bool navigationHeld_ = false;
   bool pointerGone_ = false;  // a finger lifted and nothing has moved since
   Vector2 pressPosition_;
   Vector2 lastPointer_;

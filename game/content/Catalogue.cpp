@@ -35,12 +35,12 @@ namespace {
 // ------------------------------------------------------------ part helpers
 
 struct Materials {
-  std::shared_ptr<bp::Material> blockBody = Palette::Lit("Block", Palette::kBlockBody);
-  std::shared_ptr<bp::Material> blockEdge = Palette::Glow("Block Edge", Palette::kBlockEdge);
-  std::shared_ptr<bp::Material> hazardBody = Palette::Lit("Hazard", Palette::kHazardBody, 0.2f);
-  std::shared_ptr<bp::Material> hazardGlow = Palette::Glow("Hazard Glow", Palette::kHazardGlow);
-  std::shared_ptr<bp::Material> hazardHalo =
-      bp::Material::Create(bp::ShaderKind::Additive, Color{1.0f, 0.1f, 0.08f, 0.55f}, "Hazard Halo");
+  // Blocks and hazards in the colour scheme in use (the settings switch it).
+  std::shared_ptr<bp::Material> blockBody = Palette::SchemeMaterial(Palette::SchemeRole::BlockBody, "Block");
+  std::shared_ptr<bp::Material> blockEdge = Palette::SchemeMaterial(Palette::SchemeRole::BlockEdge, "Block Edge");
+  std::shared_ptr<bp::Material> hazardBody = Palette::SchemeMaterial(Palette::SchemeRole::HazardBody, "Hazard");
+  std::shared_ptr<bp::Material> hazardGlow = Palette::SchemeMaterial(Palette::SchemeRole::HazardGlow, "Hazard Glow");
+  std::shared_ptr<bp::Material> hazardHalo = Palette::SchemeMaterial(Palette::SchemeRole::HazardHalo, "Hazard Halo");
   std::shared_ptr<bp::Material> finish = Palette::Glow("Finish", Palette::kFinish);
   std::shared_ptr<bp::Material> deco = Palette::Lit("Decoration", Color{0.55f, 0.6f, 0.75f, 1}, 0.1f);
   std::shared_ptr<bp::Material> effectSphere =

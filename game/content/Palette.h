@@ -14,6 +14,27 @@ namespace beatpath::Palette {
 std::shared_ptr<bp::Material> Lit(const char* name, bp::Color color, float emission = 0.0f);
 std::shared_ptr<bp::Material> Glow(const char* name, bp::Color color);
 
+// The colours that tell a hazard from a solid block. The shapes say it first
+// (hazards are spiked or toothed and ringed by a glow, blocks are flat-faced
+// boxes with bright edges); the colours say it again. The colour-blind-safe
+// scheme makes hazards orange and block edges blue, which stay apart under
+// protanopia, deuteranopia and tritanopia alike.
+struct HazardScheme {
+  bp::Color blockBody, blockEdge, hazardBody, hazardGlow, hazardHalo;
+};
+const HazardScheme& StandardScheme();
+const HazardScheme& ColourBlindScheme();
+
+enum class SchemeRole { BlockBody, BlockEdge, HazardBody, HazardGlow, HazardHalo };
+bp::Color SchemeColour(const HazardScheme& scheme, SchemeRole role);
+// A shared material whose colour follows the scheme in use: the blocks' and
+// hazards' materials are made here, so switching the scheme recolours every
+// level object at once.
+std::shared_ptr<bp::Material> SchemeMaterial(SchemeRole role, const char* name);
+void UseColourBlindScheme(bool on);
+bool colourBlindSchemeInUse();
+const HazardScheme& CurrentScheme();
+
 inline constexpr bp::Color kBlockBody{0.08f, 0.09f, 0.14f, 1};
 inline constexpr bp::Color kBlockEdge{0.80f, 0.90f, 1.00f, 1};
 inline constexpr bp::Color kHazardBody{0.93f, 0.93f, 0.95f, 1};

@@ -24,6 +24,8 @@
 #include "game/editor/PathViewer.h"
 #include "game/menus/FadeIn.h"
 #include "game/menus/LevelProgressHud.h"
+#include "game/menus/SettingsMenu.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/UiKit.h"
 #include "game/player/CheckpointScript.h"
 #include "game/player/PauseButtonScript.h"
@@ -69,6 +71,7 @@ GameObject* PracticeMusicTemplate() {
   go->SetTag("EternalMusic");
   auto* source = go->AddComponent<bp::AudioSource>();
   source->SetClip(PracticeSong());
+  source->SetGroup(bp::AudioGroup::Music);
   source->SetLoop(true);
   source->SetVolume(0.8f);
   go->AddComponent<EternalMusic>();
@@ -98,8 +101,36 @@ RectLayout Centered(float x, float y, float w, float h) {
   return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}};
 }
 
+// The settings over the paused level: the pause menu steps aside and comes
+// back as it was when the settings go.
+void OpenSettingsOverPause(PauseMenuManager& menu) {
+  if (menu.settingsView) return;
+  GameObject* canvas = ui::Canvas("Settings Over Pause", 20);
+  menu.settingsView = canvas;
+  // The level shows dimmed behind, and its on-screen buttons are out of reach.
+  GameObject* shade = ui::Node("Shade", canvas, RectLayout{});
+  shade->GetComponent<bp::RectTransform>()->Stretch();
+  shade->AddComponent<bp::Image>()->color = bp::Color{0.02f, 0.03f, 0.06f, 0.6f};
+  if (menu.uiObject) menu.uiObject->SetActive(false);
+  bp::Ref<PauseMenuManager> m = &menu;
+  bp::Ref<GameObject> view = canvas;
+  SettingsMenu* settings = BuildSettingsPanel(canvas, [m, view] {
+    if (view) bp::Destroy(view.get());
+    if (m && m->uiObject && PauseMenuManager::paused) m->uiObject->SetActive(true);
+  });
+  // In another language the settings are built again at once; the level's
+  // own texts follow from its next start.
+  settings->onLanguageChanged = [m, view] {
+    if (!m) return;
+    // The old view goes at the end of the frame: its button is still answering.
+    if (view) bp::Destroy(view.get());
+    m->settingsView = nullptr;
+    OpenSettingsOverPause(*m);
+  };
+}
+
 void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu, const LevelHudOptions& options) {
-  GameObject* panel = ui::Panel("Pause Menu", canvas, Centered(0, 0, 900, 860));
+  GameObject* panel = ui::Panel("Pause Menu", canvas, Centered(0, 0, 900, 980));
   menu->uiObject = panel;
   hud.pausePanel = panel;
   ui::Label("Title", panel, "Paused", 84, RectLayout{.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
@@ -107,26 +138,29 @@ void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu, 
             true);
 
   bp::Ref<PauseMenuManager> m = menu;
-  hud.resumeButton = ui::Button("Resume Button", panel, "Resume", Centered(0, 210, 640, 120), [m] {
+  hud.resumeButton = ui::Button("Resume Button", panel, "Resume", Centered(0, 260, 640, 110), [m] {
                        if (m) m->Resume(true);
                      })->gameObject();
   bp::Button* practice = ui::Button("Practice Button", panel, PauseMenuManager::kPracticeLabel,
-                                    Centered(0, 70, 640, 120), [m] {
+                                    Centered(0, 135, 640, 110), [m] {
                                       if (m) m->PracticeButton();
                                     });
   hud.practiceButton = practice->gameObject();
   menu->practiceButtonText = practice->gameObject()->GetComponentInChildren<bp::Text>(true);
+  hud.settingsButton = ui::Button("Settings Button", panel, "Settings", Centered(0, 10, 640, 110), [m] {
+                         if (m) OpenSettingsOverPause(*m);
+                       })->gameObject();
   if (options.quitToHubLabel) {
-    hud.quitButton = ui::Button("Hub Button", panel, options.quitToHubLabel, Centered(0, -70, 640, 120), [m] {
+    hud.quitButton = ui::Button("Hub Button", panel, options.quitToHubLabel, Centered(0, -115, 640, 110), [m] {
                        if (m) m->QuitToHub();
                      })->gameObject();
   } else {
-    hud.quitButton = ui::Button("Menu Button", panel, "Menu", Centered(0, -70, 640, 120), [m] {
+    hud.quitButton = ui::Button("Menu Button", panel, "Menu", Centered(0, -115, 640, 110), [m] {
                        if (m) m->QuitToMenu();
                      })->gameObject();
   }
 
-  GameObject* toggleObject = ui::Node("Path Toggle", panel, Centered(-130, -200, 380, 90));
+  GameObject* toggleObject = ui::Node("Path Toggle", panel, Centered(-130, -250, 380, 90));
   auto* toggle = toggleObject->AddComponent<bp::Toggle>();
   toggle->checkColor = ui::kAccent;
   bp::Text* toggleLabel = ui::Label("Label", toggleObject, "Path", 48,
@@ -136,8 +170,8 @@ void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu, 
   menu->pathToggle = toggle;
   hud.pathToggle = toggleObject;
 
-  ui::Label("Sound Symbol", panel, "Volume", 40, Centered(-250, -320, 220, 80), true);
-  GameObject* sliderObject = ui::Node("Slider", panel, Centered(110, -320, 460, 70));
+  ui::Label("Sound Symbol", panel, "Volume", 40, Centered(-250, -370, 220, 80), true);
+  GameObject* sliderObject = ui::Node("Slider", panel, Centered(110, -370, 460, 70));
   auto* slider = sliderObject->AddComponent<bp::Slider>();
   slider->fillColor = ui::kAccent;
   menu->volumeSlider = slider;
@@ -157,6 +191,8 @@ void BuildPracticeBar(LevelHud& hud, GameObject* group, GameObject* canvas) {
 
   auto button = [&](const char* name, const char* label, const char* function, RectLayout layout) {
     bp::Button* b = ui::Button(name, holder, label, layout, {}, 40);
+    // Z and X work these; the jump keys must not walk the focus onto them.
+    b->navigable = false;
     auto* individual = b->gameObject()->AddComponent<PracticeButtonIndividual>();
     individual->pb = bar;
     individual->function = function;
@@ -292,7 +328,8 @@ LevelHud BuildLevelHud(const AvatarRig& rig, const LevelHudOptions& options) {
 
   BuildPracticeBar(hud, group, canvas);
   if (options.levelLength > 0) hud.progress = BuildProgressHud(group, canvas, rig, options);
-  BuildPausePanel(hud, canvas, menu, options);
+  // A layer of its own over the level's pieces, so the UI scale fits it by itself.
+  BuildPausePanel(hud, ui::Canvas("Pause UI", 11), menu, options);
 
   // The black-out is the UI's top canvas, so it also covers the pause menu.
   if (menu->blackoutSquare && menu->blackoutSquare->activeSelf()) menu->blackoutSquare->SetActive(false);

@@ -48,6 +48,7 @@ struct LevelHud {
   bp::GameObject* practiceButton = nullptr;
   bp::GameObject* resumeButton = nullptr;
   bp::GameObject* quitButton = nullptr;
+  bp::GameObject* settingsButton = nullptr;  // opens the settings over the paused level
   bp::GameObject* pathToggle = nullptr;
   bp::GameObject* volumeSlider = nullptr;
   bp::GameObject* createCheckpointButton = nullptr;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioListener.h"
 #include "engine/core/App.h"
-#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/common/GameWords.h"
+#include "game/content/Palette.h"
+#include "game/menus/CalibrationView.h"
 #include "game/settings/Settings.h"
 #include "game/settings/SettingsFile.h"
 #include "game/translation/LanguageChoice.h"
@@ -29,27 +29,52 @@ std::vector<std::string> LanguageCodes() {
 }
 
 std::string Milliseconds(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
+
+void Show(bp::Text* text, const std::string& value) {
+  if (text && text->text != value) text->text = value;
+}
+
+// A slider moved by the player sets `value`; otherwise it shows it.
+bool Follow(bp::Slider* slider, float& value) {
+  if (!slider || slider->value() == value) return false;
+  value = slider->value();
+  return true;
+}
 }  // namespace
+
+void SettingsMenu::ApplyToGame() {
+  const Settings& s = Settings::Current();
+  s.ApplyVolumes();
+  bp::Canvas::SetUserScale(s.uiScale());
+  Palette::UseColourBlindScheme(s.colourBlindPalette);
+}
 
 void SettingsMenu::Start() {
   const Settings& s = Settings::Current();
   if (musicVolumeSlider) musicVolumeSlider->SetValueWithoutNotify(s.musicVolume);
+  if (effectsVolumeSlider) effectsVolumeSlider->SetValueWithoutNotify(s.effectsVolume);
   if (fullScreenToggle) fullScreenToggle->SetIsOnWithoutNotify(bp::Screen::fullScreen());
   if (vsyncToggle) vsyncToggle->SetIsOnWithoutNotify(s.vsync);
+  if (colourBlindToggle) colourBlindToggle->SetIsOnWithoutNotify(s.colourBlindPalette);
   ShowValues();
 }
 
 void SettingsMenu::Update() {
   Settings& s = Settings::Current();
-  if (musicVolumeSlider && musicVolumeSlider->value() != s.musicVolume) {
-    s.musicVolume = musicVolumeSlider->value();
-    bp::AudioListener::SetVolume(s.musicVolume);
-  }
+  const bool volumes = Follow(musicVolumeSlider.get(), s.musicVolume) |
+                       Follow(effectsVolumeSlider.get(), s.effectsVolume);
+  if (volumes) s.ApplyVolumes();
   if (fullScreenToggle && fullScreenToggle->isOn() != s.fullScreen) {
     s.fullScreen = fullScreenToggle->isOn();
     bp::Screen::SetFullScreen(s.fullScreen);
   }
   if (vsyncToggle) s.vsync = vsyncToggle->isOn();
+  if (colourBlindToggle && colourBlindToggle->isOn() != s.colourBlindPalette) {
+    s.colourBlindPalette = colourBlindToggle->isOn();
+    ApplyToGame();
+  }
+  // The calibration may have changed the offset.
+  ShowValues();
 }
 
 void SettingsMenu::StepAudioOffset(int deltaMs) {
@@ -66,14 +91,25 @@ void SettingsMenu::StepVisualOffset(int deltaMs) {
   ShowValues();
 }
 
+void SettingsMenu::StepUiScale(int deltaPercent) {
+  Settings& s = Settings::Current();
+  s.uiScalePercent += deltaPercent;
+  s = s.Clamped();
+  ApplyToGame();
+  ShowValues();
+}
+
+void SettingsMenu::OpenCalibration() {
+  if (calibration) calibration->Open();
+}
+
 void SettingsMenu::ShowValues() {
   const Settings& s = Settings::Current();
-  if (audioOffsetText) audioOffsetText->text = Milliseconds(s.audioOffsetMs);
-  if (visualOffsetText) visualOffsetText->text = Milliseconds(s.visualOffsetMs);
-  if (languageText) {
-    const std::string code = LanguageChoice::CodeFor(s.language);
-    languageText->text = code.empty() ? kAutomatic.str() : LanguageChoice::NameOf(code);
-  }
+  Show(audioOffsetText.get(), Milliseconds(s.audioOffsetMs));
+  Show(visualOffsetText.get(), Milliseconds(s.visualOffsetMs));
+  Show(uiScaleText.get(), std::to_string(s.uiScalePercent) + " %");
+  const std::string code = LanguageChoice::CodeFor(s.language);
+  Show(languageText.get(), code.empty() ? kAutomatic.str() : LanguageChoice::NameOf(code));
 }
 
 void SettingsMenu::StepLanguage(int direction) {
@@ -84,22 +120,31 @@ void SettingsMenu::StepLanguage(int direction) {
   const int count = static_cast<int>(codes.size());
   s.language = codes[static_cast<size_t>(((index + direction) % count + count) % count)];
   TranslatorManager::Init(LanguageChoice::FromEnvironment(s.language));
-  // The screen is built again, so its own texts are in the new language.
-  bp::SceneManager::LoadScene(scene::kSettings);
+  ShowValues();
+  if (onLanguageChanged) onLanguageChanged();
 }
 
 void SettingsMenu::Back() {
-  std::string error;
-  if (!SettingsFile().Save(Settings::Current(), &error)) bp::Log::Write("Cannot keep the settings: " + error);
-  bp::SceneManager::LoadScene(scene::kMenu);
+  if (keepsFile) {
+    // Read first, so the keys another version wrote are written back too.
+    SettingsFile file;
+    file.Load();
+    std::string error;
+    if (!file.Save(Settings::Current(), &error)) bp::Log::Write("Cannot keep the settings: " + error);
+  }
+  if (onBack) onBack();
 }
 
 void SettingsMenu::RemapReferences(const bp::RefRemapper& map) {
   map(musicVolumeSlider);
+  map(effectsVolumeSlider);
   map(audioOffsetText);
   map(visualOffsetText);
+  map(uiScaleText);
   map(fullScreenToggle);
   map(vsyncToggle);
+  map(colourBlindToggle);
+  map(calibration);
   map(languageText);
 }
 

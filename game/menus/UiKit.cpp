@@ -71,6 +71,13 @@ bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::s
   return button;
 }
 
+bp::Button* BackButton(const std::string& name, bp::GameObject* parent, const std::string& label,
+                       const bp::RectLayout& layout, std::function<void()> onClick, float fontSize) {
+  bp::Button* button = Button(name, parent, label, layout, std::move(onClick), fontSize);
+  button->cancel = true;
+  return button;
+}
+
 bp::Slider* Slider(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout) {
   auto* slider = Node(name, parent, layout)->AddComponent<bp::Slider>();
   slider->trackColor = kButtonFace;

@@ -41,6 +41,10 @@ void ShowsPlayerText(bp::Text* label);
 // A rounded button with a centred label; `onClick` may be empty.
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);
+// A button that is also the screen's way back: Escape and a controller's B
+// press it.
+bp::Button* BackButton(const std::string& name, bp::GameObject* parent, const std::string& label,
+                       const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);
 // A horizontal slider over 0 .. 1 in the screens' colours.
 bp::Slider* Slider(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
 // Makes a button work only when `available`; an unavailable one is dimmed so

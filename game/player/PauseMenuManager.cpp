@@ -1,6 +1,5 @@
 #include "game/player/PauseMenuManager.h"
 
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
@@ -65,6 +64,7 @@ void PauseMenuManager::RemapReferences(const bp::RefRemapper& map) {
   map(eternalMusicObject);
   map(androidOnly);
   map(pathFollower);
+  map(settingsView);
 }
 
 // ------------------------------------------------------------ scene start, frame
@@ -75,12 +75,17 @@ void PauseMenuManager::Start() {
   paused = false;
   if (bp::GameObject* viewer = world.FindWithTag("PathViewer")) pathViewer = viewer;
   if (pathViewer) pathViewer->SetActive(false);
-  if (volumeSlider) volumeSlider->SetValueWithoutNotify(bp::AudioListener::volume());
+  if (volumeSlider) volumeSlider->SetValueWithoutNotify(Settings::Current().musicVolume);
+  if (volumeSlider) shownVolume_ = volumeSlider->value();
   if (pathToggle) pathToggle->SetIsOnWithoutNotify(pathOn);
   if (androidOnly) androidOnly->SetActive(true);
 }
 
 void PauseMenuManager::Update() {
+  if (settingsView) {
+    RunFade();
+    return;
+  }
   if (ControlBindings::PausePressed()) PauseButton();
   if (inPracticeMode && bp::Input::GetKeyDown(bp::Key::X) && pathFollower && pathFollower->ready)
     DeleteCheckpoint();
@@ -90,11 +95,21 @@ void PauseMenuManager::Update() {
     if (pathViewer) pathViewer->SetActive(pathOn);
   }
   // The slider is the settings' music volume.
-  if (volumeSlider) {
-    Settings::Current().musicVolume = volumeSlider->value();
-    bp::AudioListener::SetVolume(volumeSlider->value());
-  }
+  if (volumeSlider) FollowVolumeSlider();
   RunFade();
+}
+
+// A move of the slider sets the music volume; a change made elsewhere (the
+// settings over the pause menu) moves the slider.
+void PauseMenuManager::FollowVolumeSlider() {
+  Settings& settings = Settings::Current();
+  if (volumeSlider->value() != shownVolume_) {
+    settings.musicVolume = volumeSlider->value();
+    settings.ApplyVolumes();
+  } else if (settings.musicVolume != shownVolume_) {
+    volumeSlider->SetValueWithoutNotify(settings.musicVolume);
+  }
+  shownVolume_ = volumeSlider->value();
 }
 
 void PauseMenuManager::RunFade() {

@@ -45,6 +45,9 @@ class PauseMenuManager : public bp::Behaviour {
   bp::Ref<bp::GameObject> eternalMusicObject;  // the practice music template
   bp::Ref<bp::GameObject> androidOnly;         // on-screen controls, shown on every platform
   bp::Ref<PathFollower> pathFollower;          // found at start
+  // The settings opened over the pause menu; while they are open the pause
+  // key is theirs (Escape goes back to the pause menu, not to the level).
+  bp::Ref<bp::GameObject> settingsView;
   // A publisher build that offers neither practice mode nor the volume
   // slider: opening the menu hides a button reading "Practice Mode" and the
   // children "Slider" and "Sound Symbol" of the panel.
@@ -86,7 +89,10 @@ class PauseMenuManager : public bp::Behaviour {
 
  private:
   void HidePublisherRestrictedControls();
+  void FollowVolumeSlider();
   void RunFade();
+
+  float shownVolume_ = -1;  // the slider's value as last shown
 };
 
 }  // namespace beatpath

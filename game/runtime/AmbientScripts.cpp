@@ -18,6 +18,10 @@ namespace beatpath {
 
 using bp::Vector3;
 
+void MusicScript::Awake() {
+  if (auto* source = GetComponent<bp::AudioSource>()) source->SetGroup(bp::AudioGroup::Music);
+}
+
 void MusicScript::Update() {
   auto* source = GetComponent<bp::AudioSource>();
   if (activated) {

@@ -17,13 +17,15 @@ class AudioSource;
 namespace beatpath {
 
 // Starts its object's audio source in the first frame after the avatar moved,
-// and from then on keeps the level's clock on the song.
+// and from then on keeps the level's clock on the song. The source plays
+// under the music volume.
 class MusicScript : public bp::Behaviour {
   BP_COMPONENT(MusicScript)
 
  public:
   bool activated = false;
   SongClock clock;
+  void Awake() override;
   void Update() override;
 };
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/GamepadSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/WindowedRunner.h"
 #include "game/scenes/FlightTrace.h"
@@ -27,6 +27,7 @@
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SettingsScene.h"
 #include "game/scenes/ShowcaseScene.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/settings/SettingsFile.h"
 
 namespace beatpath {
@@ -39,6 +40,9 @@ void AddGameSystems(bp::Engine& engine, bool headless) {
   engine.AddSystem(std::make_unique<bp::PhysicsSystem>());
   // Widgets run headless too (tests click through them).
   engine.AddSystem(std::make_unique<bp::UISystem>());
+  // Game controllers in a window; headless runs (replays, tests) take their
+  // input from scripts only, whatever is plugged in.
+  if (!headless) engine.AddSystem(std::make_unique<bp::GamepadSystem>());
 }
 
 int RunInWindow(const std::string& scene, double seconds, const std::string& screenshot,
@@ -54,7 +58,8 @@ int RunInWindow(const std::string& scene, double seconds, const std::string& scr
   SettingsFile settingsFile;
   const Settings loaded = script ? Settings{} : settingsFile.Load();
   Settings::Current() = loaded;
-  bp::AudioListener::SetVolume(loaded.musicVolume);
+  SettingsMenu::keepsFile = !script;
+  SettingsMenu::ApplyToGame();
   bp::WindowedRunOptions options;
   options.title = "Beatpath";
   options.vsync = loaded.vsync;

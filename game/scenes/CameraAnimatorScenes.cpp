@@ -89,7 +89,7 @@ void BuildCameraAnimatorHub() {
   ui::Button("Record Button", first, "Record", At(-230, -50, 400, 110), [ref] {
     if (ref) ref->GoToRecord();
   });
-  ui::Button("Back Button", first, "Back", At(230, -50, 400, 110), [ref] {
+  ui::BackButton("Back Button", first, "Back", At(230, -50, 400, 110), [ref] {
     if (ref) ref->QuitNoSave();
   });
   hub->FIRSTTIME = first;

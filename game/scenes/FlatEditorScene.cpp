@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/UISystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -270,6 +271,8 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 // ------------------------------------------------------------ the scene builder
 
 void BuildFlatEditor() {
+  // The arrow keys work the editor here; Tab and a controller move the focus.
+  if (bp::UISystem* ui = bp::UISystem::Current()) ui->SetArrowKeysNavigate(false);
   // Each play of the level from here counts its attempts from one again.
   LevelProgressHud::EndSession();
   bp::World& world = bp::World::Current();

@@ -86,7 +86,7 @@ void BuildHub() {
     if (ref) ref->Save();
   });
   hub->saveStatus = ui::Label("Save Status", canvas, "", 34, At(0, -440, 700, 60));
-  ui::Button("Menu Button", canvas, "Menu", At(560, -440, 340, 100),
+  ui::BackButton("Menu Button", canvas, "Menu", At(560, -440, 340, 100),
              [ref] { if (ref) ref->GoToScene(scene::kMenu); });
 
   GameObject* help = ui::Panel("Help Panel", canvas, At(0, 0, 1500, 640));

@@ -76,6 +76,7 @@ void BuildLevelSettings() {
   settings->playSprite = FaceTexture(false);
   settings->pauseSprite = FaceTexture(true);
   settings->myAudioSource = screenObject->AddComponent<bp::AudioSource>();
+  settings->myAudioSource->SetGroup(bp::AudioGroup::Music);  // the song's preview
   bp::Ref<LevelSettings> ref = settings;
   auto with = [ref](void (LevelSettings::*op)(int)) {
     return [ref, op](int modifier) {
@@ -137,7 +138,7 @@ void BuildLevelSettings() {
   swatch->raycastTarget = false;
   settings->colorSwatch = swatch;
 
-  ui::Button("Hub Button", canvas, "Hub", At(-700, -482, 300, 96),
+  ui::BackButton("Hub Button", canvas, "Hub", At(-700, -482, 300, 96),
              [] { bp::SceneManager::LoadScene(scene::kHub); });
   bp::Button* remove = ui::Button("Delete Button", canvas, "Delete Level", At(640, -482, 420, 96), [ref] {
     if (ref) ref->DeleteButton();

@@ -192,7 +192,7 @@ void BuildLevelsPage(GameObject* strip, bp::Ref<MenuButtonScript> menu, int page
       menu->LockedObj[static_cast<size_t>(lockNumber)] = lock;
     }
   }
-  ui::Button("Back Button", root, "Back", At(-560, -440, 300, 100), [menu] {
+  ui::BackButton("Back Button", root, "Back", At(-560, -440, 300, 100), [menu] {
     if (menu) menu->GoBack();
   });
   if (page == 1) {
@@ -218,7 +218,7 @@ void BuildAboutPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
                              "Every shape, sound and song is made by the game's own code.",
                              42, At(0, 0, 1280, 560));
   text->alignment = bp::TextAnchor::MiddleLeft;
-  ui::Button("Back Button", page, "Back", At(0, -440, 300, 100), [menu] {
+  ui::BackButton("Back Button", page, "Back", At(0, -440, 300, 100), [menu] {
     if (menu) menu->GoBack();
   });
 }

@@ -140,7 +140,7 @@ void BuildOnlineHub() {
 
   GameObject* canvas = ui::Canvas("Online UI", 0);
   ui::Label("Title", canvas, "Online Levels", 110, At(0, 420, 1400, 150), true);
-  ui::Button("Back Arrow", canvas, "<", At(-840, 430, 140, 120), [ref] {
+  ui::BackButton("Back Arrow", canvas, "<", At(-840, 430, 140, 120), [ref] {
     if (ref) ref->BackArrowOnline();
   }, 72);
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/ui/UISystem.h"
 #include "engine/path/PathCreator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -214,7 +215,7 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   helpButton->onClick.AddListener([helperRef] {
     if (helperRef) helperRef->ButtonPressed();
   });
-  ui::Button("Close Help Button", c.help, "Close", Corner({0.5f, 0, 0}, 0, 30, 260, 90), [helperRef] {
+  ui::BackButton("Close Help Button", c.help, "Close", Corner({0.5f, 0, 0}, 0, 30, 260, 90), [helperRef] {
     if (helperRef) helperRef->ButtonPressed();
   }, 40);
   c.help->SetActive(false);
@@ -224,6 +225,8 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
 // ------------------------------------------------------------ the scene builder
 
 void BuildPathEditor() {
+  // The arrow keys work the editor here; Tab and a controller move the focus.
+  if (bp::UISystem* ui = bp::UISystem::Current()) ui->SetArrowKeysNavigate(false);
   bp::World& world = bp::World::Current();
   BuildWorld();
 

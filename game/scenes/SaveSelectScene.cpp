@@ -63,7 +63,7 @@ void BuildSaveSelect() {
     label->fontSize = 46;
     screen->slotLabels.push_back(label);
   }
-  ui::Button("Back Button", canvas, "Back", At(-700, -440, 300, 100),
+  ui::BackButton("Back Button", canvas, "Back", At(-700, -440, 300, 100),
              [] { bp::SceneManager::LoadScene(scene::kMenu); });
 
   // The question for a slot whose file cannot be read.

@@ -1,6 +1,8 @@
 #include "game/settings/ControlBindings.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "game/settings/Settings.h"
@@ -12,16 +14,31 @@ template <typename Test>
 bool AnyKey(const std::vector<bp::Key>& keys, Test test) {
   return std::any_of(keys.begin(), keys.end(), test);
 }
+
+template <typename Test>
+bool AnyButton(const std::vector<std::string>& names, Test test) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    const auto button = bp::PadButtonFromName(name);
+    return button && test(*button);
+  });
+}
 }  // namespace
 
 bool ControlBindings::JumpPressed() {
-  return bp::Input::GetMouseButtonDown(0) || AnyKey(Settings::Current().jumpKeys, bp::Input::GetKeyDown);
+  const Settings& s = Settings::Current();
+  return bp::Input::GetMouseButtonDown(0) || AnyKey(s.jumpKeys, bp::Input::GetKeyDown) ||
+         AnyButton(s.jumpButtons, bp::Input::GetPadButtonDown);
 }
 
 bool ControlBindings::JumpHeld() {
-  return bp::Input::GetMouseButton(0) || AnyKey(Settings::Current().jumpKeys, bp::Input::GetKey);
+  const Settings& s = Settings::Current();
+  return bp::Input::GetMouseButton(0) || AnyKey(s.jumpKeys, bp::Input::GetKey) ||
+         AnyButton(s.jumpButtons, bp::Input::GetPadButton);
 }
 
-bool ControlBindings::PausePressed() { return AnyKey(Settings::Current().pauseKeys, bp::Input::GetKeyDown); }
+bool ControlBindings::PausePressed() {
+  const Settings& s = Settings::Current();
+  return AnyKey(s.pauseKeys, bp::Input::GetKeyDown) || AnyButton(s.pauseButtons, bp::Input::GetPadButtonDown);
+}
 
 }  // namespace beatpath

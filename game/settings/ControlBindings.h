@@ -1,5 +1,5 @@
-// The controls the player has bound: the keys (and, in the settings, the
-// game controller buttons) that jump and that pause. The avatar and the pause
+// The controls the player has bound: the keys and the game controller
+// buttons that jump and that pause. The avatar and the pause
 // menu ask here rather than for fixed keys, so a rebinding takes effect at once.
 #pragma once
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioMixer.h"
+
 namespace beatpath {
 
 namespace {
@@ -12,6 +14,12 @@ float Volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.
 Settings& Settings::Current() {
   static Settings current;
   return current;
+}
+
+void Settings::ApplyVolumes() const {
+  const Settings s = Clamped();
+  bp::AudioMixer::Global().SetGroupVolume(bp::AudioGroup::Music, s.musicVolume);
+  bp::AudioMixer::Global().SetGroupVolume(bp::AudioGroup::Effects, s.effectsVolume);
 }
 
 Settings Settings::Clamped() const {

@@ -40,6 +40,8 @@ struct Settings {
 
   // The same settings with every value brought into its range.
   Settings Clamped() const;
+  // Gives the mixer's music and effects groups these volumes.
+  void ApplyVolumes() const;
   // The UI's scale factor (1 .. 2).
   float uiScale() const { return static_cast<float>(uiScalePercent) / 100.0f; }
 

@@ -60,8 +60,10 @@ void ReadNames(const json& doc, const char* key, std::vector<std::string>& names
     return;
   }
   std::vector<std::string> read;
-  for (const json& name : *it)
-    if (name.is_string()) read.push_back(name.get<std::string>());
+  for (const json& name : *it) {
+    if (name.is_string() && bp::PadButtonFromName(name.get<std::string>())) read.push_back(name.get<std::string>());
+    else bp::Log::Write(std::string("Settings: ignoring an unknown controller button in \"") + key + "\"");
+  }
   names = std::move(read);
 }
 

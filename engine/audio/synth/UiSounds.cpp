@@ -1,5 +1,6 @@
 #include "engine/audio/synth/UiSounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,21 @@ std::shared_ptr<AudioClip> UiSounds::LevelSelect(int sampleRate) {
 
 std::shared_ptr<AudioClip> UiSounds::Back(int sampleRate) {
   return RenderBlips("Back", {{79, 72, 0.12f, 0, Waveform::Triangle, 0.45f}}, sampleRate);
+}
+
+std::shared_ptr<AudioClip> UiSounds::ClickBeat(double beatSeconds, int sampleRate) {
+  const double beat = std::max(0.1, beatSeconds);
+  std::vector<float> out(static_cast<size_t>(std::lround(beat * sampleRate)), 0.0f);
+  Oscillator osc(Waveform::Square, MidiToFrequency(96), sampleRate);
+  OnePoleLowPass soften(8000.0f, sampleRate);
+  // Full level from the first sample and a fast decay: the ear hears the
+  // click's start, which is the beat.
+  const size_t n = std::min(out.size(), static_cast<size_t>(0.03 * sampleRate));
+  for (size_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
+    out[i] = soften.Process(osc.Next()) * 0.5f * std::exp(-t * 150.0f);
+  }
+  return AudioClip::Create("Click Beat", 1, sampleRate, std::move(out));
 }
 
 }  // namespace bp::synth

@@ -14,6 +14,10 @@ struct UiSounds {
   static std::shared_ptr<AudioClip> LevelSelect(int sampleRate = 48000);
   // A falling blip for going back or a refusal (about 120 ms, mono).
   static std::shared_ptr<AudioClip> Back(int sampleRate = 48000);
+  // One beat of a click track: a short sharp click at the very start of a
+  // clip `beatSeconds` long (at least 0.1 s), so that looped it clicks on
+  // every beat and the clip's position is the time since the last click.
+  static std::shared_ptr<AudioClip> ClickBeat(double beatSeconds, int sampleRate = 48000);
 };
 
 }  // namespace bp::synth

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -184,6 +185,56 @@ TEST_F(AudioMixerTest, MasterVolumeScalesAndTheSumIsClampedToFullScale) {
   EXPECT_FLOAT_EQ(Mix(1)[0], 1.0f);
   AudioListener::SetVolume(0.25f);
   EXPECT_NEAR(Mix(200)[2 * 199], 0.4f, 1e-4);
+}
+
+TEST_F(AudioMixerTest, GroupVolumesScaleOnlyTheirOwnGroupAndOneShotsAreEffects) {
+  struct Case {
+    float music, effects, master;
+  };
+  const Case cases[] = {{1, 1, 1}, {0.5f, 1, 1}, {1, 0.25f, 1}, {0, 0.5f, 1}, {0.5f, 0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    AudioMixer m{48000};
+    auto song = m.CreateVoice();
+    m.SetClip(*song, test::ConstantClip(1000, 0.2f));
+    m.SetGroup(*song, AudioGroup::Music);
+    auto blip = m.CreateVoice();
+    m.SetClip(*blip, test::ConstantClip(1000, 0.1f));
+    m.SetGroup(*blip, AudioGroup::Effects);
+    m.PlayOneShot(*song, test::ConstantClip(1000, 0.05f), 1.0f);
+    m.SetGroupVolume(AudioGroup::Music, c.music);
+    m.SetGroupVolume(AudioGroup::Effects, c.effects);
+    AudioListener::SetVolume(c.master);
+    std::vector<float> out(2);
+    m.Play(*song);
+    m.Mix(out.data(), 1);
+    const float shot = 0.05f * c.effects * c.master;
+    EXPECT_NEAR(out[0], 0.2f * c.music * c.master + shot, 1e-6) << c.music << " " << c.effects;
+    m.Stop(*song);
+    m.Play(*blip);
+    m.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.1f * c.effects * c.master, 1e-6) << c.music << " " << c.effects;
+  }
+}
+
+TEST_F(AudioMixerTest, GroupVolumeIsClampedAndIgnoresNotANumber) {
+  mixer.SetGroupVolume(AudioGroup::Music, 0.5f);
+  mixer.SetGroupVolume(AudioGroup::Music, std::nanf(""));
+  EXPECT_FLOAT_EQ(mixer.groupVolume(AudioGroup::Music), 0.5f);
+  mixer.SetGroupVolume(AudioGroup::Music, 3.0f);
+  EXPECT_FLOAT_EQ(mixer.groupVolume(AudioGroup::Music), 1.0f);
+  mixer.SetGroupVolume(AudioGroup::Effects, -1.0f);
+  EXPECT_FLOAT_EQ(mixer.groupVolume(AudioGroup::Effects), 0.0f);
+}
+
+TEST_F(AudioMixerTest, GroupVolumeChangeRampsLikeAVoiceVolume) {
+  auto v = Voice(test::ConstantClip(10000, 1.0f));
+  mixer.SetGroup(*v, AudioGroup::Music);
+  mixer.Play(*v);
+  Mix(100);
+  mixer.SetGroupVolume(AudioGroup::Music, 0.0f);
+  auto out = Mix(100);
+  EXPECT_GT(out[0], 0.9f);
+  EXPECT_NEAR(out[2 * 99], 0.0f, 1e-5);
 }
 
 TEST_F(AudioMixerTest, VolumeChangeRampsOverOneBufferInsteadOfJumping) {

@@ -183,6 +183,21 @@ TEST_F(AudioSourceTest, DestroyedSourceFallsSilent) {
   for (float v : out) EXPECT_EQ(v, 0.0f);
 }
 
+TEST_F(AudioSourceTest, ACopyPlaysInTheOriginalsGroup) {
+  AudioSource* song = MakeSource(test::ConstantClip(480000, 0.5f));
+  song->SetGroup(AudioGroup::Music);
+  GameObject* copy = Instantiate(song->gameObject());
+  AudioSource* again = copy->GetComponent<AudioSource>();
+  EXPECT_EQ(again->group(), AudioGroup::Music);
+  engine.world().DestroyImmediate(song->gameObject());
+  AudioMixer::Global().SetGroupVolume(AudioGroup::Music, 0.5f);
+  again->Play();
+  std::vector<float> out(2 * 64);
+  AudioMixer::Global().Mix(out.data(), 64);
+  AudioMixer::Global().SetGroupVolume(AudioGroup::Music, 1.0f);
+  EXPECT_NEAR(out[2 * 63], 0.25f, 1e-5);
+}
+
 TEST_F(AudioSourceTest, SettersClampToTheirRanges) {
   AudioSource* s = MakeSource(tenSeconds);
   s->SetVolume(3.0f);

@@ -42,7 +42,11 @@ inline std::string CommandOutput(const std::string& command) {
 class ScreenDriver {
  public:
   ScreenDriver() {
-    folder = std::filesystem::temp_directory_path() / ("bp-screens-" + std::to_string(::getpid()));
+    // A folder of its own for every driver, so that what the game keeps in
+    // memory by its data folder (the shared progress) starts afresh too.
+    static int drivers = 0;
+    folder = std::filesystem::temp_directory_path() /
+             ("bp-screens-" + std::to_string(::getpid()) + "-" + std::to_string(++drivers));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ::setenv("BEATPATH_DATA_DIR", folder.c_str(), 1);

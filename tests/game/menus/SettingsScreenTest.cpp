@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Graphic.h"
 #include "game/common/GameWords.h"
@@ -30,7 +30,7 @@ class SettingsScreen : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("XDG_CONFIG_HOME");
     Settings::Current() = Settings{};
-    bp::AudioListener::SetVolume(1.0f);
+    Settings{}.ApplyVolumes();
     bp::Screen::SetFullScreen(false);
   }
   ScreenDriver driver;
@@ -49,10 +49,10 @@ TEST_F(SettingsScreen, ChangesTakeEffectAndAreKeptOnTheWayBack) {
   EXPECT_EQ(Settings::Current().visualOffsetMs, -SettingsMenu::kOffsetStepMs);
   EXPECT_EQ(ScreenDriver::FindActive("Audio Offset Value")->GetComponent<bp::Text>()->text, "+15 ms");
 
-  // The slider is the master volume at once.
+  // The slider is the music volume at once.
   driver.Click("Music Volume Slider", 0.0f);
   EXPECT_NEAR(Settings::Current().musicVolume, 0.0f, 0.05f);
-  EXPECT_NEAR(bp::AudioListener::volume(), Settings::Current().musicVolume, 1e-6);
+  EXPECT_NEAR(bp::AudioMixer::Global().groupVolume(bp::AudioGroup::Music), Settings::Current().musicVolume, 1e-6);
 
   driver.Click("Full Screen Toggle");
   EXPECT_TRUE(bp::Screen::fullScreen());

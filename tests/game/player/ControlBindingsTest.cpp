@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/ui/Selectable.h"
 #include "game/settings/Settings.h"
 #include "tests/game/player/PracticeWorld.h"
@@ -76,6 +76,6 @@ TEST(ControlBindings, ThePauseSliderIsTheMusicVolumeSetting) {
   slider->SetValueWithoutNotify(0.4f);
   w.Frame();
   EXPECT_FLOAT_EQ(Settings::Current().musicVolume, 0.4f);
-  EXPECT_FLOAT_EQ(bp::AudioListener::volume(), 0.4f);
-  bp::AudioListener::SetVolume(1.0f);
+  EXPECT_FLOAT_EQ(bp::AudioMixer::Global().groupVolume(bp::AudioGroup::Music), 0.4f);
+  Settings{}.ApplyVolumes();
 }

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/settings/Settings.h"
 #include "tests/game/player/PracticeWorld.h"
 
 using namespace beatpath;
@@ -158,8 +159,9 @@ TEST(PauseMenu, ControlsFollowTheirWidgets) {
 
   slider->SetValue(0.3f);
   w.Frame();
-  EXPECT_FLOAT_EQ(bp::AudioListener::volume(), 0.3f);
-  bp::AudioListener::SetVolume(1.0f);
+  EXPECT_FLOAT_EQ(bp::AudioMixer::Global().groupVolume(bp::AudioGroup::Music), 0.3f);
+  EXPECT_FLOAT_EQ(bp::AudioMixer::Global().groupVolume(bp::AudioGroup::Effects), 1.0f);
+  Settings{}.ApplyVolumes();
 }
 
 TEST(PauseMenu, PathViewKeepsItsStateAcrossAttempts) {

@@ -155,6 +155,14 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirDefaultsAndTheRestIsRead) {
   EXPECT_TRUE(fs::exists(File()));
 }
 
+TEST_F(SettingsFileTest, UnknownControllerButtonsAreDroppedWithALine) {
+  Write(R"({"jumpButtons": ["a", "turbo", 3, "leftshoulder"], "pauseButtons": ["Start"]})");
+  const Settings s = SettingsFile(File()).Load();
+  EXPECT_EQ(s.jumpButtons, (std::vector<std::string>{"a", "leftshoulder"}));
+  EXPECT_TRUE(s.pauseButtons.empty()) << "names are SDL's, in lower case";
+  EXPECT_EQ(log_.size(), 3u);  // "turbo", 3, "Start"
+}
+
 TEST(SettingsPath, FollowsTheConfigFolder) {
   const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "";
