@@ -9,6 +9,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "game/common/GameWords.h"
+#include "game/player/PauseMenuManager.h"
 #include "game/settings/Settings.h"
 #include "game/settings/SettingsFile.h"
 #include "game/translation/TranslatorManager.h"
@@ -65,6 +66,39 @@ TEST(LanguageRow, SwitchesTheLanguageAtOnceAndKeepsIt) {
   bp::GameObject* play = ScreenDriver::FindActive("Play Button");
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->GetComponentInChildren<bp::Text>()->text, "Spielen");
+
+  TranslatorManager::Init("en");
+  Settings::Current() = Settings{};
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("LC_ALL");
+}
+
+TEST(LanguageRow, OverAPausedLevelTheSettingsComeBackInTheNewLanguage) {
+  ScreenDriver driver;
+  ::setenv("XDG_CONFIG_HOME", (driver.folder / "config").c_str(), 1);
+  ::unsetenv("BEATPATH_LANGUAGE");
+  ::setenv("LC_ALL", "C", 1);
+  Settings::Current() = Settings{};
+  TranslatorManager::Init("en");
+  RegisterAllScenes();
+  ASSERT_TRUE(driver.engine.LoadSceneNow(scene::kDelightfulDance));
+  driver.Frames(3);
+  driver.Key(bp::Key::Escape);
+  driver.Click("Settings Button");
+  driver.Frames(2);
+  ASSERT_EQ(TextOf("Language Value"), "Automatic");
+  driver.Click("Language Up");  // English
+  driver.Frames(2);
+  driver.Click("Language Up");  // Deutsch
+  driver.Frames(2);
+  EXPECT_EQ(TextOf("Language Value"), "Deutsch");
+  EXPECT_EQ(TextOf("Title"), "Einstellungen");
+  int settingsViews = 0;
+  for (bp::GameObject* go : bp::World::Current().objects())
+    if (go && go->name == "Settings Over Pause" && !go->IsDestroyRequested()) ++settingsViews;
+  EXPECT_EQ(settingsViews, 1) << "the old view is gone";
+  EXPECT_EQ(driver.Scene(), scene::kDelightfulDance) << "the level stays where it was";
+  EXPECT_TRUE(PauseMenuManager::paused);
 
   TranslatorManager::Init("en");
   Settings::Current() = Settings{};
