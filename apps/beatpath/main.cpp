@@ -187,11 +187,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Texts are in the player's language from the first scene on. A scripted
-  // run keeps to the default settings, as it does for everything else.
-  const std::string preferred = scriptPath.empty() ? beatpath::SettingsFile().Load().language : std::string();
-  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(preferred));
   bool headless = o.headless || !HasDisplay();
+  // Texts are in the player's language from the first scene on. Scripted and
+  // headless runs keep to the default settings (and leave the file alone), as
+  // they do for everything else.
+  const bool personal = scriptPath.empty() && !headless;
+  const std::string preferred = personal ? beatpath::SettingsFile().Load().language : std::string();
+  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(preferred));
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
   const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())
                               : beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot,
