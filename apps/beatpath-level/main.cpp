@@ -7,6 +7,8 @@
 //                                              and the grids' row counts
 //   beatpath-level builtin SCENE               a built-in level's table, one row a line
 //   beatpath-level catalogue [--editor]        index, name and kind of every object template
+//   beatpath-level levels                      the built-in levels: scene, song, artist, tempo,
+//                                              swing, starting speed and length in seconds
 //   beatpath-level upload FILE                 publishes a level JSON or save file
 //   beatpath-level download ID [-o FILE]       fetches a level's JSON from the server
 //   beatpath-level recent                      the server's recent uploads
@@ -22,10 +24,12 @@
 #include <string>
 
 #include "game/content/CatalogueKinds.h"
+#include "game/content/songs/BuiltinSongs.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
+#include "game/levels/builtin/LevelRhythm.h"
 #include "apps/beatpath-level/OnlineCommands.h"
 
 namespace {
@@ -38,6 +42,7 @@ constexpr const char* kUsage =
     "       beatpath-level info SAVEFILE\n"
     "       beatpath-level builtin SCENE   (\"Delightful Dance\" ... \"Cosmic Growl\")\n"
     "       beatpath-level catalogue [--editor]   (built-in levels' objects, or the editor's)\n"
+    "       beatpath-level levels\n"
     "       beatpath-level upload FILE   (level JSON or a save file)\n"
     "       beatpath-level download ID [-o FILE]\n"
     "       beatpath-level recent\n"
@@ -164,6 +169,24 @@ int Catalogue(bool editor) {
   return 0;
 }
 
+// One tab-separated line per built-in level, in menu order: scene, song
+// title, artist, tempo (BPM), swing (a fraction of a quarter-beat), starting
+// speed (units a second) and the time from the start to the finish (seconds).
+int Levels() {
+  std::string out;
+  for (const beatpath::BuiltinLevelInfo& info : beatpath::BuiltinLevels()) {
+    const beatpath::LevelRhythm rhythm(info, beatpath::BuiltinTableOfSave(info.saveNumber));
+    char line[256];
+    std::snprintf(line, sizeof line, "%s\t%s\t%s\t%g\t%.3f\t%g\t%.1f\n", info.sceneName,
+                  beatpath::BuiltinSongTitle(info.sceneName), beatpath::kBuiltinSongArtist, static_cast<double>(info.bpm),
+                  static_cast<double>(info.swing), static_cast<double>(info.startSpeed), rhythm.Figures().seconds);
+    out += line;
+  }
+  std::cout << out << std::flush;
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +197,7 @@ int main(int argc, char** argv) {
   if (command == "builtin" && argc == 3) return Builtin(argv[2]);
   if (command == "catalogue" && argc == 2) return Catalogue(false);
   if (command == "catalogue" && argc == 3 && std::string(argv[2]) == "--editor") return Catalogue(true);
+  if (command == "levels" && argc == 2) return Levels();
   if (command == "upload" && argc == 3) return beatpath::levelcli::Upload(argv[2]);
   if (command == "download" && argc == 3) return beatpath::levelcli::Download(argv[2], "");
   if (command == "download" && argc == 5 && std::string(argv[3]) == "-o")

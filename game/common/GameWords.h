@@ -61,6 +61,9 @@ enum BuiltinItem : int32_t {
   kSpeed3 = 27, kDecoSaw = 28, kDecoBall = 29, kFinish = 30, kColorChanger = 31, kTallWall = 32,
 };
 
+// The speeds that the three speed portals carry, slow, normal and fast.
+inline constexpr std::array<float, 3> kPortalSpeeds{10.4f, 12.9f, 15.6f};
+
 // ------------------------------------------------------------ the editor catalogue
 
 // The editor catalogue's indices, in EditorCatalogueEntries()'s order; the
@@ -126,6 +129,7 @@ struct BuiltinLevelInfo {
   int difficulty;          // 1 (easiest) .. 10
   float deletionDistance;  // how far behind the avatar passed objects go
   float floorWidth;        // the track floor across the track
+  float swing;             // how late the off quarter-beats come, as a fraction of a quarter-beat
 };
 
 inline constexpr int kBuiltinLevelCount = 10;

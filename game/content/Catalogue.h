@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/common/GameWords.h"
 
 namespace beatpath {
 
@@ -49,8 +50,8 @@ bp::GameObject* MakeItemTemplate(ItemKind kind);
 bp::GameObject* EffectSphereTemplate();
 
 // The speeds that the speed portals carry.
-inline constexpr float kSpeedSlow = 10.4f;
-inline constexpr float kSpeedNormal = 12.9f;
-inline constexpr float kSpeedFast = 15.6f;
+inline constexpr float kSpeedSlow = kPortalSpeeds[0];
+inline constexpr float kSpeedNormal = kPortalSpeeds[1];
+inline constexpr float kSpeedFast = kPortalSpeeds[2];
 
 }  // namespace beatpath

@@ -44,15 +44,33 @@ void PlayerScript::RocketStep() {
   if (shipParticles) shipParticles->SetActive(true);
 }
 
-void PlayerScript::WaveStep() {
+void PlayerScript::WaveStep(float dt) {
   const float sy = transform()->localScale().y;
-  if (Probe(transform()->position(), {0.125f * sy, 0.1250005f * sy, 0.125f * sy})) vsp = 0.0f;
+  const Vector3 half{0.125f * sy, 0.1250005f * sy, 0.125f * sy};
+  const Vector3 position = transform()->position();
+  if (Probe(position, half)) vsp = 0.0f;
 
   UpdateRocketRotation();
 
   float b = speed * GravitySign(grav);
   if (isSmall) b *= 2.0f;
   vsp = jumpInput ? -b : b;
+
+  // The forced diagonal would carry the wave into the floor or through a
+  // ceiling, where no contact stops it: the step goes only as far as the
+  // free space, so the wave slides along a surface instead of entering it.
+  const Vector3 up = transform()->up();
+  if (!Probe(position + up * (vsp * dt), half)) {
+    SetRunParticlesRate(0.0f);
+    return;
+  }
+  float free = 0.0f, blocked = 1.0f;
+  for (int i = 0; i < 6; ++i) {
+    const float mid = 0.5f * (free + blocked);
+    if (Probe(position + up * (vsp * dt * mid), half)) blocked = mid;
+    else free = mid;
+  }
+  vsp *= free;
 
   SetRunParticlesRate(0.0f);
 }

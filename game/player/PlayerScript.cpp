@@ -191,7 +191,7 @@ void PlayerScript::FixedUpdate() {
   // Mode step: the first set flag among cube, rocket, wave and UFO.
   if (isCube) CubeStep(dt);
   else if (isRocket) RocketStep();
-  else if (isWave) WaveStep();
+  else if (isWave) WaveStep(dt);
   else if (isUfo) UfoStep();
 
   if (isHedron) {

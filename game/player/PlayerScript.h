@@ -143,7 +143,7 @@ class PlayerScript : public bp::Behaviour {
   // The mode steps of the fixed step; each is one block of the common frame.
   void CubeStep(float dt);
   void RocketStep();
-  void WaveStep();
+  void WaveStep(float dt);
   void UfoStep();
   void HedronStep(float dt);
   void UpdateTrails();

@@ -45,7 +45,7 @@ void FlightTraceSystem::OnFixedStep(float) {
 
 std::string FlightTraceSystem::Line(const FlightSample& s) {
   char buf[192];
-  std::snprintf(buf, sizeof buf, "%lld %.4f %.3f %d %d %.3f %d %.4f %.4f %d", static_cast<long long>(s.step), s.time,
+  std::snprintf(buf, sizeof buf, "%lld\t%.4f\t%.3f\t%d\t%d\t%.3f\t%d\t%.4f\t%.4f\t%d", static_cast<long long>(s.step), s.time,
                 static_cast<double>(s.distance), s.shape, s.gravitySign, static_cast<double>(s.height), s.dead ? 1 : 0,
                 static_cast<double>(s.screenX), static_cast<double>(s.screenY), s.blocked ? 1 : 0);
   return buf;

@@ -42,7 +42,7 @@ class FlightTraceSystem final : public bp::EngineSystem {
   explicit FlightTraceSystem(Sink sink) : sink_(std::move(sink)) {}
   void OnFixedStep(float dt) override;
 
-  static constexpr const char* kHeader = "step time distance shape gravity height dead screen_x screen_y blocked";
+  static constexpr const char* kHeader = "step\ttime\tdistance\tshape\tgravity\theight\tdead\tscreen_x\tscreen_y\tblocked";
   static std::string Line(const FlightSample& sample);
   // A system that writes the header and one line per step to `file`.
   static std::unique_ptr<FlightTraceSystem> ToFile(std::FILE* file);

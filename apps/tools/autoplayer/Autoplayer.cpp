@@ -17,7 +17,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/player/PlayerScript.h"
 #include "game/player/RunResult.h"
+#include "game/player/TrackBounds.h"
 #include "game/runtime/PathFollower.h"
 #include "game/scenes/AllScenes.h"
 
@@ -51,7 +54,14 @@ struct Game {
   bool held = false;
   float frameDt = 1.0f / 60.0f;
 
-  bool Dead() const { return beatpath::player::CurrentRunOutcome() == beatpath::player::RunOutcome::Dead; }
+  beatpath::PlayerScript* avatar = nullptr;
+
+  // A run that leaves the track is as good as lost: a replay must show the
+  // level beaten as it is built.
+  bool Dead() const {
+    if (beatpath::player::CurrentRunOutcome() == beatpath::player::RunOutcome::Dead) return true;
+    return avatar && !avatar->dead && !beatpath::TrackBounds::Within(avatar->transform()->localPosition().y);
+  }
   bool Won() const { return beatpath::player::CurrentRunOutcome() == beatpath::player::RunOutcome::Won; }
 
   // One frame with the control held or not, fed through the input script.
@@ -232,6 +242,7 @@ SearchResult FindWinningReplay(const std::string& sceneName, const SearchOptions
     game.frameDt = 1.0f / static_cast<float>(options.fps);
     game.engine->SetInputScript(&game.script);
     if (!game.engine->LoadSceneNow(sceneName)) _exit(kFailed);
+    game.avatar = game.engine->world().FindObjectOfType<beatpath::PlayerScript>(true);
     gGame = &game;
     Search(0, options);
   }

@@ -24,12 +24,10 @@ using Section = std::function<void(LevelLayout&)>;
 
 // ------------------------------------------------------------ the section programs
 
-// Each level plays its program from the start and repeats it (from `loopFrom`)
-// until the end of the level comes in sight.
-struct Program {
-  std::vector<Section> sections;
-  size_t loopFrom = 0;
-};
+// Each level plays its program once, in order, and closes with cube jumps up
+// to the run to the finish; a program that does not fit its level is a fault
+// of the design.
+using Program = std::vector<Section>;
 
 Program ProgramFor(const std::string& name) {
   auto jumps = [](int bars) { return [bars](LevelLayout& L) { CubeJumps(L, bars); }; };
@@ -45,47 +43,35 @@ Program ProgramFor(const std::string& name) {
   auto speed = [](int portal) { return [portal](LevelLayout& L) { SpeedChange(L, portal); }; };
   auto rest = [](double beats) { return [beats](LevelLayout& L) { Rest(L, beats); }; };
 
+  // Levels whose songs sit on the grid at 12.9 units/s leave the start at it.
   if (name == scene::kDelightfulDance)
-    return {{rest(4), jumps(4), stairs(2), jumps(4), pads(3), jumps(4), stairs(3), rocket(4), jumps(4), pads(2),
-             stairs(3), jumps(6)},
-            1};
+    return {rest(2), jumps(6), stairs(2), jumps(6), pads(3), jumps(6), stairs(3), rocket(4), jumps(6), pads(2),
+            stairs(3)};
   if (name == scene::kOverworld)
-    return {{rest(4), jumps(4), stairs(3), orbs(2), jumps(4), rocket(6), pads(3), jumps(4), stairs(3), orbs(3),
-             rocket(6), jumps(6)},
-            1};
+    return {rest(2), jumps(4), stairs(3), orbs(2), jumps(4), rocket(5), pads(3), jumps(4), stairs(3), pads(2),
+            rocket(4)};
   if (name == scene::kBlipStream)
-    return {{rest(4), jumps(4), wave(4, false), jumps(3), speed(26), pads(3), rocket(5), jumps(4), speed(25),
-             wave(6, false), orbs(2), stairs(3), jumps(4)},
-            1};
+    return {rest(2), jumps(6), wave(4, false), jumps(4), speed(kSpeed3), pads(3), rocket(5), jumps(4), speed(kSpeed1),
+            wave(6, false), orbs(2), stairs(3)};
   if (name == scene::kAircraft)
-    return {{rest(4), jumps(2), rocket(8), jumps(3), ufo(6), speed(26), rocket(6), pads(2), ufo(6), speed(25),
-             jumps(3), rocket(8)},
-            1};
+    return {rest(1), jumps(2), rocket(3), jumps(2), ufo(2), speed(kSpeed3), rocket(3), pads(2), ufo(2),
+            speed(kSpeed1), rocket(2)};
   if (name == scene::kElectrobrawl)
-    return {{rest(2), jumps(4), gravity(3), speed(26), wave(5, false), jumps(4), orbs(3), speed(27), rocket(5),
-             speed(26), gravity(4), stairs(3), speed(25), wave(6, false), jumps(4)},
-            1};
+    return {rest(2), jumps(4), gravity(3), speed(kSpeed3), wave(4, false), jumps(4), orbs(3), rocket(4),
+            speed(kSpeed1), gravity(3), wave(3, false)};
   if (name == scene::kShadowSiege)
-    return {{rest(4), jumps(4), hedron(6), jumps(3), rocket(6), speed(26), wave(5, false), hedron(8), ufo(5),
-             speed(25), gravity(4), orbs(3), hedron(6), stairs(3), jumps(4)},
-            1};
+    return {rest(1), jumps(2), hedron(3), jumps(2), rocket(3), wave(3, false), hedron(2), ufo(2), gravity(2),
+            orbs(2), hedron(2)};
   if (name == scene::kSusConfusion)
-    return {{rest(4), jumps(3), mini(4), ufo(6), gravity(4), speed(26), mini(4), wave(4, true), speed(25), orbs(3),
-             ufo(5), jumps(4)},
-            1};
+    return {speed(kSpeed2), jumps(3), mini(3), ufo(4), gravity(3), mini(3), wave(3, true), orbs(3)};
   if (name == scene::kAmpItUp)
-    return {{rest(4), jumps(4), wave(5, false), speed(27), jumps(3), wave(4, true), speed(26), rocket(6), mini(4),
-             speed(27), orbs(3), wave(5, false), speed(26), jumps(4)},
-            1};
+    return {rest(2), jumps(6), wave(6, false), jumps(4), wave(6, true), rocket(8), mini(6), orbs(3), wave(6, false)};
   if (name == scene::kMoonRaiders)
-    return {{rest(4), jumps(3), ufo(6), hedron(6), gravity(4), ufo(6), mini(4), hedron(8), speed(26), rocket(6),
-             speed(25), orbs(3), ufo(5), jumps(4)},
-            1};
+    return {speed(kSpeed2), jumps(3), ufo(2), hedron(1), jumps(2), gravity(1), ufo(1), mini(1), hedron(1),
+            rocket(1), orbs(2)};
   // "Cosmic Growl"
-  return {{rest(2), jumps(4), speed(27), wave(5, false), speed(26), hedron(6), rocket(6), gravity(4),
-           wave(4, true), speed(27), jumps(3), ufo(5), speed(26), mini(4), hedron(6), orbs(3), speed(27),
-           rocket(5), speed(26), jumps(4)},
-          1};
+  return {rest(1), jumps(2), wave(2, false), hedron(2), rocket(2), gravity(2), wave(2, true), jumps(2), ufo(2),
+          mini(2), hedron(2), orbs(2)};
 }
 
 // ------------------------------------------------------------ colour
@@ -172,7 +158,7 @@ void FillDecorations(LevelLayout& L, int count, int from, int to, std::set<std::
     // Over a corridor or a tunnel they rise above its ceiling.
     const bool over = std::any_of(L.enclosed.begin(), L.enclosed.end(),
                                   [&](const std::pair<int, int>& e) { return x >= e.first && x <= e.second; });
-    if (over && y >= 0 && y < 10) y = std::min(info.y.max, y + 10 - band.yLo);
+    if (over && y >= 0 && y < 11) y = std::min(info.y.max, y + 11 - band.yLo);
     const int kind = kinds[(i / 2) % 5];
     const int angle = AngleIn(L, std::max(info.angle.min, -360), std::min(info.angle.max, 360));
     if (x > to || !seen.insert({kind, std::min(x, to), y, band.z, angle}).second) {
@@ -202,14 +188,14 @@ void Dedupe(std::vector<Row>& rows) {
 
 }  // namespace
 
-std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
+std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info, double pace) {
   const std::string name = info.sceneName;
-  LevelLayout L(info, 0x5eed0000u + static_cast<uint32_t>(info.saveNumber) * 7919u);
+  LevelLayout L(info, 0x5eed0000u + static_cast<uint32_t>(info.saveNumber) * 7919u, pace);
   const bool overworld = name == scene::kOverworld;
   const bool sus = name == scene::kSusConfusion;
   // Where the level is won, and the last distance of the table.
   const int finishX = overworld ? 900 : sus ? info.x.max - 9 : info.x.max;
-  const int playEnd = finishX - 30;
+  const int playEnd = finishX - 20;
 
   // The rows the table must open with.
   if (name == scene::kDelightfulDance) {
@@ -231,25 +217,27 @@ std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
   }
 
   const Program program = ProgramFor(name);
-  size_t next = 0;
   int sectionNumber = 0;
-  while (true) {
-    // Try the section; keep it only if it ends before the run to the finish.
-    LevelLayout trial = L;
-    ColourForSection(trial, ++sectionNumber);
-    program.sections[next](trial);
-    if (trial.cursor > playEnd || trial.mode != Mode::Cube) break;
-    L = trial;
-    next = next + 1 < program.sections.size() ? next + 1 : program.loopFrom;
+  for (const Section& section : program) {
+    ColourForSection(L, ++sectionNumber);
+    section(L);
+    if (L.cursor > playEnd)
+      throw std::runtime_error(name + ": section " + std::to_string(sectionNumber) + " ends at " +
+                               std::to_string(static_cast<int>(L.cursor)) + ", past the run to the finish at " +
+                               std::to_string(playEnd));
   }
-  // Back to the starting speed for the run to the finish, then a last jump.
-  if (std::abs(L.speed - info.startSpeed) > 0.01)
-    L.AddSpeed(L.At(0.5), info.startSpeed > 12 ? kSpeed2 : kSpeed1);
+  // Cube jumps, a bar at a time, up to the run to the finish.
+  while (true) {
+    LevelLayout trial = L;
+    CubeJumps(trial, 1);
+    if (trial.cursor > finishX - 12) break;
+    L = trial;
+  }
   L.AddColour(L.At(1), info.startHue + 0.5, std::min(1.0, info.startValue + 0.1));
   if (name == scene::kDelightfulDance) {
     L.Add(kSmallSpike, 924, 0, 0, 0, 5);
   } else {
-    L.Add(kSpike, finishX - 8, 0, 0, 0);
+    L.Add(kSpike, std::max(L.OnGridFrom(std::max(L.cursor, finishX - 12.0)), L.Next(L.lastPlaced)), 0, 0, 0);
   }
   L.Add(kFinish, finishX, 0, 0, name == scene::kBlipStream ? 360 : 0, 10);
   if (overworld) {
@@ -278,7 +266,6 @@ std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info) {
   extreme(decoFrom + 17, info.y.max, info.z.max, 0);
   if (sus) extreme(info.x.max, info.y.max, zBack, 0);
   const int remaining = info.rows - 1 - static_cast<int>(L.rows.size());
-  std::fprintf(stderr, "%s: %zu rows of play, %d decorations\n", name.c_str(), L.rows.size(), remaining);
   if (remaining < 0)
     throw std::runtime_error(name + ": the sections need " + std::to_string(-remaining) + " rows too many");
   FillDecorations(L, remaining, decoFrom, decoTo, seen);

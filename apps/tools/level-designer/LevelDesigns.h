@@ -9,7 +9,8 @@
 
 namespace designer {
 
-// The finished table of a level (sorted, sentinel not included).
-std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info);
+// The finished table of a level (sorted, sentinel not included), its cube
+// runs `pace` times as dense as its difficulty's rule.
+std::vector<Row> DesignLevel(const beatpath::BuiltinLevelInfo& info, double pace = 1.0);
 
 }  // namespace designer

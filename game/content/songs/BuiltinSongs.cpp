@@ -106,7 +106,7 @@ std::string PadBar(const SongStyle& s, int degree) {
 
 synth::Song Score(const BuiltinLevelInfo& info, const SongStyle& s) {
   synth::Song song(s.title, info.bpm);
-  song.SetSwing(s.swing);
+  song.SetSwing(info.swing);
   const int kick = song.AddTrack("kick", std::make_shared<synth::Drum>(synth::DrumKind::Kick));
   const int snare = song.AddTrack("snare", std::make_shared<synth::Drum>(synth::DrumKind::Snare), {.gain = 0.55f});
   const int hat = song.AddTrack("hat", std::make_shared<synth::Drum>(synth::DrumKind::HiHat), {.gain = 0.35f, .pan = 0.3f});

@@ -26,6 +26,7 @@
 #include "game/content/ContentLayers.h"
 #include "game/content/songs/BuiltinSongs.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
+#include "game/levels/builtin/LevelRhythm.h"
 #include "game/menus/LevelHud.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
@@ -102,18 +103,7 @@ LevelPath BuiltinLevelPath(const BuiltinLevelInfo& info) {
 // ------------------------------------------------------------ the level's length in time
 
 float BuiltinLevelSeconds(const BuiltinLevelInfo& info, const Grid& table) {
-  float speed = info.startSpeed, seconds = 0.0f, from = 0.0f, last = 0.0f;
-  for (int r = 0; r + 1 < table.rows; ++r) {
-    const float x = static_cast<float>(table.at(r, 1));
-    const int index = table.at(r, 0);
-    last = x;
-    if (index == kFinish) break;  // the level is won here
-    if (index < kSpeed1 || index > kSpeed3) continue;
-    seconds += (x - from) / speed;
-    from = x;
-    speed = index == kSpeed1 ? kSpeedSlow : index == kSpeed2 ? kSpeedNormal : kSpeedFast;
-  }
-  return seconds + (last - from) / speed;
+  return static_cast<float>(LevelRhythm(info, table).FinishSeconds());
 }
 
 float BuiltinFinishDistance(const Grid& table) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,31 +20,10 @@
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/BuiltinLevels.h"
 #include "game/scenes/FlightTrace.h"
+#include "tests/apps/replays/ReplayRun.h"
 
 namespace beatpath {
 namespace {
-
-std::vector<FlightSample> TraceReplay(const std::string& scene) {
-  std::vector<FlightSample> samples;
-  std::string error;
-  auto script = bp::InputScript::Load(std::string(BEATPATH_REPLAYS_DIR) + "/" + scene + ".replay", &error);
-  EXPECT_TRUE(script) << error;
-  if (!script) return samples;
-  // Run by hand, outside CTest, the runs still keep off the player's own progress.
-  ::setenv("BEATPATH_DATA_DIR", ::testing::TempDir().c_str(), 0);
-  RegisterBuiltinLevelScenes();
-  bp::Engine engine{bp::EngineConfig{.headless = true}};
-  AddGameSystems(engine, true);
-  engine.AddSystem(std::make_unique<FlightTraceSystem>([&](const FlightSample& s) { samples.push_back(s); }));
-  player::ResetRun();
-  LevelProgressHud::EndSession();
-  EXPECT_TRUE(engine.LoadSceneNow(scene));
-  engine.SetInputScript(&*script);
-  const int fps = script->framesPerSecond();
-  for (int frame = 1; frame <= fps * 200 && !RunIsOver(); ++frame) engine.RunFrame(1.0f / static_cast<float>(fps));
-  EXPECT_EQ(player::CurrentRunOutcome(), player::RunOutcome::Won) << scene;
-  return samples;
-}
 
 class CameraFraming : public ::testing::TestWithParam<const char*> {};
 
@@ -88,6 +68,7 @@ TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
     ASSERT_TRUE(fields >> step >> time >> distance >> shape >> gravity >> height >> dead >> x >> y >> blocked) << line;
     std::string rest;
     EXPECT_FALSE(fields >> rest) << "ten columns: " << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << "tab-separated: " << line;
     if (lines > 0) {
       EXPECT_EQ(step, lastStep + 1) << line;
     }

@@ -132,11 +132,11 @@ TEST(SongClock, StallsLeaveTheSongAndTheLevelInStep) {
   // input does not change while the level catches up.
   const Case cases[] = {
       {"no stall", {}, 0, 0},
-      {"a stall of 0.2 s", {{1000, 0.2f}}, 0, 0},
-      {"a stall of 1 s", {{1000, 1.0f}}, 0, 0},
-      {"both, and the audio offset", {{1000, 0.2f}, {4700, 1.0f}}, 80, 0},
+      {"a stall of 0.2 s", {{1200, 0.2f}}, 0, 0},
+      {"a stall of 1 s", {{1200, 1.0f}}, 0, 0},
+      {"both, and the audio offset", {{1200, 0.2f}, {3900, 1.0f}}, 80, 0},
       {"audio and visual offsets", {}, 80, 30},
-      {"a visual offset alone", {{1000, 0.2f}}, 0, 40, false},
+      {"a visual offset alone", {{1200, 0.2f}}, 0, 40, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

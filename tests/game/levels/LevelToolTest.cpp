@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/GameWords.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/SaveFile.h"
 #include "LevelSamples.h"
@@ -245,6 +246,36 @@ TEST_F(LevelTool, CatalogueListsIndexNameAndKindOfEveryTemplate) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
   }
   EXPECT_EQ(RunTool("catalogue --built-in", folder_).status, 2);
+}
+
+TEST_F(LevelTool, LevelsListsEveryBuiltinLevelWithItsSongTempoSwingSpeedAndLength) {
+  const ToolRun run = RunTool("levels", folder_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    rows.push_back(fields);
+  }
+  ASSERT_EQ(rows.size(), BuiltinLevels().size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const BuiltinLevelInfo& info = BuiltinLevels()[i];
+    ASSERT_EQ(rows[i].size(), 7u) << info.sceneName;
+    EXPECT_EQ(rows[i][0], info.sceneName);
+    EXPECT_FALSE(rows[i][1].empty());
+    EXPECT_FALSE(rows[i][2].empty());
+    EXPECT_NEAR(std::stod(rows[i][3]), info.bpm, 1e-3) << info.sceneName;
+    EXPECT_NEAR(std::stod(rows[i][4]), info.swing, 1e-3) << info.sceneName;
+    EXPECT_NEAR(std::stod(rows[i][5]), info.startSpeed, 1e-3) << info.sceneName;
+    // No longer than the whole table at the slowest speed.
+    const double seconds = std::stod(rows[i][6]);
+    EXPECT_GT(seconds, 30.0) << info.sceneName;
+    EXPECT_LE(seconds, info.x.max / 10.4 + 0.1) << info.sceneName;
+  }
+  EXPECT_EQ(rows[0][0] + "\t" + rows[0][3] + "\t" + rows[0][4] + "\t" + rows[0][5] + "\t" + rows[0][6],
+            "Delightful Dance\t124.8\t0.000\t10.4\t89.5");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -265,4 +266,66 @@ TEST(PlayerWave, DiesOnAHazardThroughItsOwnCollider) {
   for (int i = 0; i < 80 && !w.player->dead; ++i) w.Step();
   EXPECT_TRUE(w.player->dead);
   EXPECT_FALSE(w.player->CubeCollider->enabled());
+}
+
+// The wave's forced diagonal never carries it into solid ground: held against
+// a ceiling or released over the floor it slides along the surface, and a
+// one-unit block above it stops it instead of letting it through.
+TEST(PlayerWave, SlidesAlongTheFloorAndCeilingInsteadOfPassingThem) {
+  struct Case {
+    const char* what;
+    bool held;
+    bool small;
+    float grav;
+  };
+  const Case cases[] = {{"released over the floor", false, false, -kGrav},
+                        {"held under the ceiling", true, false, -kGrav},
+                        {"small, released over the floor", false, true, -kGrav},
+                        {"small, held under the ceiling", true, true, -kGrav},
+                        {"upside-down, held towards the floor", true, false, kGrav}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorldOptions o;
+    o.shape = kWave;
+    o.ceiling = true;
+    o.ceilingBottom = 3.0f;  // a block one unit thick above the path
+    o.scale = c.small ? 0.5f : 1.0f;
+    o.grav = c.grav;
+    PlayerWorld w(o);
+    w.Step(2);
+    if (c.held) w.Press();
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+      w.Step();
+      lowest = std::min(lowest, w.height());
+      highest = std::max(highest, w.height());
+    }
+    EXPECT_FALSE(w.player->dead);
+    const float reach = 0.125f * o.scale;
+    EXPECT_GE(lowest, -0.5f + reach - 1e-3f) << "never inside the floor";
+    EXPECT_LE(highest, 3.0f - reach + 1e-3f) << "never inside the ceiling";
+    const bool towardsCeiling = c.held == (c.grav < 0);
+    if (towardsCeiling) EXPECT_NEAR(w.height(), 3.0f - reach, 0.05f) << "rests against the ceiling";
+    else EXPECT_NEAR(w.height(), -0.5f + reach, 0.05f) << "rests on the floor";
+  }
+}
+
+// The rocket keeps out of the floor and the ceiling too, held or released.
+TEST(PlayerRocket, NeverEntersTheFloorOrTheCeiling) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "released");
+    WorldOptions o;
+    o.shape = kRocket;
+    o.ceiling = true;
+    o.ceilingBottom = 3.0f;
+    PlayerWorld w(o);
+    w.Step(2);
+    if (held) w.Press();
+    for (int i = 0; i < 200; ++i) {
+      w.Step();
+      ASSERT_GE(w.height(), -0.01f) << "step " << i;
+      ASSERT_LE(w.height(), 2.51f) << "step " << i;
+    }
+    EXPECT_FALSE(w.player->dead);
+  }
 }
