@@ -1,10 +1,17 @@
 // A clip: immutable float samples (mono or stereo, interleaved) at any rate.
 // Clips are shared between sources and the mixer thread; nothing changes a
 // clip after it is made, so the mixer reads it without a lock.
+//
+// A deferred clip knows its length at once and makes its samples on the first
+// read (from whichever thread reads first, once): a song that is only timed,
+// never heard or measured, costs neither the synthesis nor the memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +25,11 @@ class AudioClip {
   // is not a whole number of frames.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> interleaved);
+  // A clip of `frames` frames whose samples `make` returns when first read.
+  // Made samples of another shape are logged and read as silence.
+  using SampleMaker = std::function<std::shared_ptr<const AudioClip>()>;
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency, int64_t frames,
+                                                   SampleMaker make);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -34,17 +46,29 @@ class AudioClip {
   // negative offset or an empty clip.
   bool GetData(std::span<float> out, int64_t offsetSamples) const;
 
-  // All samples, interleaved.
-  std::span<const float> data() const { return samples_; }
+  // All samples, interleaved (a deferred clip makes them first).
+  std::span<const float> data() const;
+
+  // Whether the samples exist yet (always, unless the clip is deferred).
+  bool samplesReady() const;
+  // Makes a deferred clip's samples now, so that the first read (perhaps on
+  // the mixer thread) does not wait for them.
+  void Prepare() const;
 
  private:
   AudioClip(std::string name, int channels, int frequency, std::vector<float> samples);
+  void MakeSamples() const;
 
   std::string name_;
   int channels_;
   int frequency_;
   int64_t frames_;
-  std::vector<float> samples_;
+  // Deferred clips: the maker until the samples are made, then what it made.
+  mutable std::vector<float> samples_;
+  mutable SampleMaker make_;
+  mutable std::shared_ptr<const AudioClip> made_;
+  mutable std::once_flag makeOnce_;
+  mutable std::atomic<bool> ready_{true};
 };
 
 }  // namespace bp

@@ -42,6 +42,9 @@ AudioSource::~AudioSource() { AudioMixer::Global().ReleaseVoice(voice_); }
 void AudioSource::PushParameters() { AudioMixer::Global().SetParameters(*voice_, volume_, pitch_, loop_); }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  // Where it may be heard, a deferred clip is made now (a scene load, a song
+  // chosen) rather than by the mixer thread in the middle of playing.
+  if (clip && !App::isHeadless()) clip->Prepare();
   clip_ = std::move(clip);
   AudioMixer::Global().SetClip(*voice_, clip_);
 }

@@ -6,9 +6,7 @@
 namespace bp {
 
 Component::Component(const Component& other)
-    : Object(other), isBehaviour_(other.isBehaviour_), isCollider_(other.isCollider_) {}
-
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+    : Object(other), isBehaviour_(other.isBehaviour_), isCollider_(other.isCollider_), isWidget_(other.isWidget_) {}
 
 const std::string& Component::tag() const {
   static const std::string untagged = "Untagged";

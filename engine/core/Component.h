@@ -39,13 +39,18 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Kept with the component: the busiest scripts ask for it every frame.
+  Transform* transform() const { return transform_; }
   const std::string& tag() const;
   bool CompareTag(const std::string& tag) const;
 
   // A copy for Instantiate; declare it with BP_COMPONENT(Type).
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
   virtual const char* TypeName() const = 0;
+  // The component's exact class as one address (Type::Class() of the class
+  // named in BP_COMPONENT): a type test for the busiest loops without RTTI,
+  // whose failed comparisons compare names.
+  virtual const void* componentClass() const = 0;
   // Point references into the copied hierarchy at the copies (after Instantiate).
   virtual void RemapReferences(const RefRemapper&) {}
 
@@ -56,15 +61,18 @@ class Component : public Object {
   // What the engine's busiest loops need to know without asking RTTI.
   bool isBehaviour() const { return isBehaviour_; }
   bool isCollider() const { return isCollider_; }
+  bool isWidget() const { return isWidget_; }
 
  protected:
   bool isBehaviour_ = false;  // set by Behaviour
   bool isCollider_ = false;   // set by Collider
+  bool isWidget_ = false;     // set by UIBehaviour
 
  private:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's
 };
 
 // The component as a Behaviour, or null (as dynamic_cast, without its cost).
@@ -77,6 +85,11 @@ inline Behaviour* AsBehaviour(Component* c);
     return std::make_unique<Type>(*this);                                               \
   }                                                                                     \
   const char* TypeName() const override { return #Type; }                               \
+  static const void* Class() {                                                          \
+    static const char tag = 0;                                                          \
+    return &tag;                                                                        \
+  }                                                                                     \
+  const void* componentClass() const override { return Class(); }                       \
                                                                                         \
  private:
 
@@ -117,6 +130,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
+  bool asleepInUpdate_ = false;  // see World::SetAsleepInUpdate
   size_t behaviourIndex_ = 0;
   enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
   uint8_t passesWithoutCallback_ = 0;

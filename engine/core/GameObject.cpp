@@ -7,6 +7,7 @@ namespace bp {
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
+  t->transform_ = t.get();
   transform_ = t.get();
   components_.push_back(std::move(t));
 }
@@ -28,6 +29,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   components_.push_back(std::move(component));
   if (world_) world_->RegisterComponent(this, raw);
 }

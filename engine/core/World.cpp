@@ -78,7 +78,7 @@ void World::RegisterComponent(GameObject* owner, Component* component) {
   behaviours_.push_back(b);
   for (int pass = 0; pass < 4; ++pass) {
     b->passSlot_[pass] = passes_[pass].size();
-    passes_[pass].push_back(b);
+    passes_[pass].push_back(Entry(b, false));
   }
   if (cloning_ || !owner->activeInHierarchy_) return;
   if (sceneBuildDepth_ > 0) deferredWake_.push_back(b);
@@ -132,6 +132,7 @@ void World::WakeBehaviour(Behaviour* b) {
   }
   if (alive && b->enabled_ && !b->enabledState_ && b->gameObject_->activeInHierarchy_) {
     b->enabledState_ = true;
+    MarkRunning(b);
     // One that was hidden or disabled before its Start left the queue: back in.
     if (!b->started_ && b->awoken_) pendingStart_.push_back(b);
     b->OnEnable();
@@ -146,6 +147,7 @@ void World::ActivateBehaviour(Behaviour* b) {
 void World::DeactivateBehaviour(Behaviour* b) {
   if (b->enabledState_) {
     b->enabledState_ = false;
+    MarkRunning(b);
     b->OnDisable();
   }
 }
@@ -315,11 +317,25 @@ void World::DestroyComponentNow(Component* component) {
              list.end());
 }
 
+void World::MarkRunning(Behaviour* b) {
+  const bool running = b->started_ && b->enabledState_;
+  for (int pass = 0; pass < 4; ++pass)
+    if (const size_t slot = b->passSlot_[pass];
+        slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b)
+      passes_[pass][slot] = Entry(b, running && !(pass == kUpdatePass && b->asleepInUpdate_));
+}
+
+void World::SetAsleepInUpdate(Behaviour* b, bool asleep) {
+  if (!b || b->asleepInUpdate_ == asleep) return;
+  b->asleepInUpdate_ = asleep;
+  MarkRunning(b);
+}
+
 void World::Unlist(Behaviour* b, int pass) {
   size_t& slot = b->passSlot_[pass];
-  if (slot < passes_[pass].size() && passes_[pass][slot] == b) {
+  if (slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b) {
     passes_[pass][slot] = nullptr;
-    ++holes_;
+    ++passHoles_[pass];
     needsCompact_ = true;
   }
   slot = Behaviour::kNotListed;
@@ -380,19 +396,28 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 void World::Compact(bool force) {
   if (!needsCompact_) return;
-  // Every pass steps over holes, so a few of them cost less than closing them.
-  size_t slots = objects_.size() + behaviours_.size();
-  for (const auto& list : passes_) slots += list.size();
-  if (!force && holes_ * 4 < slots) return;
   needsCompact_ = false;
-  holes_ = 0;
-  std::erase(objects_, nullptr);
-  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
-  std::erase(behaviours_, nullptr);
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  // Closing holes costs a walk of the list and stepping over them a little
+  // each time the list is walked. The object lists are walked by finds only,
+  // so they wait for many holes; each pass list is walked every frame or
+  // fixed step, so it is closed once its holes outnumber its entries (most
+  // behaviours leave most passes on their first visit).
+  if (holes_ > 0 && (force || holes_ * 4 >= objects_.size() + behaviours_.size())) {
+    holes_ = 0;
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  }
+  if (holes_ > 0) needsCompact_ = true;
   for (int pass = 0; pass < 4; ++pass) {
-    std::erase(passes_[pass], nullptr);
-    for (size_t i = 0; i < passes_[pass].size(); ++i) passes_[pass][i]->passSlot_[pass] = i;
+    std::vector<Behaviour*>& list = passes_[pass];
+    if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 2 > list.size())) {
+      passHoles_[pass] = 0;
+      std::erase(list, nullptr);
+      for (size_t i = 0; i < list.size(); ++i) EntryBehaviour(list[i])->passSlot_[pass] = i;
+    }
+    if (passHoles_[pass] > 0) needsCompact_ = true;
   }
 }
 
@@ -439,6 +464,7 @@ void World::RunStarts() {
       // objects cost nothing a frame); enabling one queues it again.
       if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
+      MarkRunning(b);
       ranAny = true;
       b->Start();
     }
@@ -451,7 +477,8 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunUpdate() {
-  ForEachRunningBehaviour(1, [](Behaviour& b) { b.Update(); });
+  for (size_t i = 0; i < updatePassHooks_.size(); ++i) updatePassHooks_[i]();
+  ForEachRunningBehaviour(kUpdatePass, [](Behaviour& b) { b.Update(); });
 }
 
 void World::RunLateUpdate() {

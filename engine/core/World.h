@@ -8,6 +8,7 @@
 // or Update pass. A pass never visits objects created during that same pass.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,14 @@ class World {
   // copy is made.
   GameObject* CreateTemplate(std::string name = "Template");
 
+  // A behaviour asleep in the Update pass keeps its place there but is not
+  // called until it is woken; woken during the pass before the pass reaches
+  // it, it is called in that pass, as it would have been awake.
+  void SetAsleepInUpdate(Behaviour* b, bool asleep);
+  // Runs at the start of every Update pass, before any Update: where
+  // behaviours asleep in the pass are woken when they are due.
+  void AddUpdatePassHook(std::function<void()> hook) { updatePassHooks_.push_back(std::move(hook)); }
+
   // Routines: asynchronous steps resumed once a frame after Update.
   RoutineScheduler& routines() { return routines_; }
 
@@ -108,13 +117,15 @@ class World {
     std::vector<Behaviour*>& list = passes_[pass];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
+      // Holes and the entries of behaviours not running (not started,
+      // disabled, hidden) are stepped over without reading the behaviour.
       Behaviour* b = list[i];
-      if (!b) continue;
+      if (!IsRunningEntry(b)) continue;
       if (b->passesWithoutCallback_ & skip) {
         Unlist(b, pass);
         continue;
       }
-      if (b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) f(*b);
+      f(*b);
     }
   }
 
@@ -141,6 +152,20 @@ class World {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   void Unlist(Behaviour* b, int pass);
+  // A pass entry holds the behaviour, with the lowest bit set while it is not
+  // running (not started, or not enabled and active): kept in step with
+  // started_ and enabledState_ by MarkRunning at every change of either.
+  static bool IsRunningEntry(const Behaviour* entry) {
+    return entry && !(reinterpret_cast<uintptr_t>(entry) & 1u);
+  }
+  static Behaviour* EntryBehaviour(Behaviour* entry) {
+    return reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(entry) & ~uintptr_t{1});
+  }
+  static Behaviour* Entry(Behaviour* b, bool running) {
+    return running ? b : reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(b) | 1u);
+  }
+  void MarkRunning(Behaviour* b);
+  static constexpr int kUpdatePass = 1;
   void UnlistEverywhere(Behaviour* b);
   void Compact(bool force = true);
 
@@ -154,10 +179,12 @@ class World {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Ref<Behaviour>> deferredWake_;
   RoutineScheduler routines_;
+  std::vector<std::function<void()>> updatePassHooks_;
   int sceneBuildDepth_ = 0;
   int cloning_ = 0;
   bool needsCompact_ = false;
-  size_t holes_ = 0;  // null slots left by destroys
+  size_t holes_ = 0;            // null slots of objects_ and behaviours_
+  size_t passHoles_[4] = {};    // null slots of each pass list
 };
 
 // Shorthands for game code, acting on the current world.

@@ -27,6 +27,7 @@ class Selectable : public UIBehaviour,
                    public IPointerDownHandler,
                    public IPointerUpHandler {
  public:
+  Selectable() { tintsWithState_ = true; }
   enum class State { Normal, Highlighted, Pressed, Disabled };
 
   bool interactable = true;

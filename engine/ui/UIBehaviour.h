@@ -13,6 +13,8 @@ class Canvas;
 
 class UIBehaviour : public Behaviour {
  public:
+  UIBehaviour() { isWidget_ = true; }
+
   // Draws the widget. The context knows the canvas scale and group alpha.
   virtual void Draw(UIDrawContext& /*context*/) {}
   // Whether the pointer can hit the widget's rectangle (and stops there).
@@ -24,6 +26,9 @@ class UIBehaviour : public Behaviour {
   float groupAlpha() const { return groupAlpha_; }
   bool groupsAllowInteraction() const { return groupInteractable_; }
   Canvas* canvas() const { return canvas_; }
+
+ protected:
+  bool tintsWithState_ = false;  // set by Selectable
 
  private:
   friend class UISystem;

@@ -3,7 +3,6 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -301,23 +300,23 @@ void UISystem::Walk(Transform* node, const WalkState& parent) {
   size_t firstWidget = widgetScratch_.size();
   for (const auto& c : go->components()) {
     Component* comp = c.get();
-    const std::type_info& type = typeid(*comp);
-    if (type == typeid(Transform)) continue;
-    if (type == typeid(RectTransform)) {
+    const void* type = comp->componentClass();
+    if (type == Transform::Class()) continue;
+    if (type == RectTransform::Class()) {
       rt = static_cast<RectTransform*>(comp);
-    } else if (type == typeid(CanvasGroup)) {
+    } else if (type == CanvasGroup::Class()) {
       auto* group = static_cast<CanvasGroup*>(comp);
       if (!group->isActiveAndEnabled()) continue;
       state.alpha *= Mathf::Clamp01(group->alpha);
       state.interactable = state.interactable && group->interactable;
       state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-    } else if (type == typeid(RectMask)) {
+    } else if (type == RectMask::Class()) {
       masks = masks || static_cast<RectMask*>(comp)->isActiveAndEnabled();
-    } else if (type == typeid(LayoutGroup)) {
+    } else if (type == LayoutGroup::Class()) {
       if (static_cast<LayoutGroup*>(comp)->isActiveAndEnabled()) layoutGroup = static_cast<LayoutGroup*>(comp);
-    } else if (type != typeid(Canvas)) {
-      if (auto* widget = dynamic_cast<UIBehaviour*>(comp); widget && widget->isActiveAndEnabled())
-        widgetScratch_.push_back(widget);
+    } else if (type != Canvas::Class()) {
+      if (comp->isWidget())
+        if (auto* widget = static_cast<UIBehaviour*>(comp); widget->isActiveAndEnabled()) widgetScratch_.push_back(widget);
     }
   }
   const bool isRoot = parent.canvas && node == parent.canvas->transform();
@@ -580,7 +579,7 @@ void UISystem::OnRender(float) {
 
 void UISystem::ApplyStateTints() {
   for (const Entry& e : entries_)
-    if (auto* selectable = dynamic_cast<Selectable*>(e.widget)) selectable->ApplyTint();
+    if (e.widget->tintsWithState_) static_cast<Selectable*>(e.widget)->ApplyTint();
 }
 
 void UISystem::BuildDrawData() {

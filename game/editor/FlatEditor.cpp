@@ -340,7 +340,7 @@ void FlatEditor::Erased(int z, int x, size_t position) {
   if (!go) return;
   // A shown object shrinks away and destroys itself; a hidden one never runs, so it goes at once.
   auto* script = go->GetComponent<ItemScript>();
-  if (script && go->activeInHierarchy()) script->dead = true;
+  if (script && go->activeInHierarchy()) script->Cull();
   else bp::Destroy(go);
 }
 

@@ -57,7 +57,7 @@ std::shared_ptr<bp::AudioClip> PracticeSong() {
     song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = 8});
     song.Place(pad, "C3 - - - - - - - | A2 - - - - - - -", song.Bar(0), {.repeats = 4});
     song.Place(pluck, "C4 E4 G4 E4 C4 E4 G4 B4 | A3 C4 E4 C4 A3 C4 E4 G4", song.Bar(0), {.repeats = 4});
-    return synth::SongCache::Render(song, 22050);
+    return synth::SongCache::Deferred(std::move(song), 22050);
   }();
   return clip;
 }

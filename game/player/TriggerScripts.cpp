@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/player/AttemptCycle.h"
 #include "game/player/PauseMenuManager.h"
+#include "game/runtime/FrameTurn.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/PathFollower.h"
 
@@ -92,8 +93,11 @@ void OrbScript::RemapReferences(const bp::RefRemapper& map) {
 void OrbScript::Update() {
   const float dt = bp::Time::deltaTime();
   TickRest(activated, cooldown, dt);
-  if (ring1) ring1->transform()->Rotate(Vector3{275, 300, 175} * dt, bp::Space::Self);
-  if (ring2) ring2->transform()->Rotate(Vector3{150, 100, 225} * dt, bp::Space::Self);
+  // Every orb's rings turn alike: one turn a frame length for all of them.
+  static FrameTurn ring1Turn(Vector3{275, 300, 175});
+  static FrameTurn ring2Turn(Vector3{150, 100, 225});
+  if (ring1) ring1->transform()->SetLocalRotation(ring1->transform()->localRotation() * ring1Turn.For(dt));
+  if (ring2) ring2->transform()->SetLocalRotation(ring2->transform()->localRotation() * ring2Turn.For(dt));
 }
 
 void OrbScript::OnTriggerStay(bp::Collider* other) {

@@ -9,8 +9,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/runtime/FrameTurn.h"
 #include "game/runtime/PathFollower.h"
 #include "game/settings/Settings.h"
 
@@ -48,27 +50,6 @@ void EternalMusic::PlayMusic() {
 void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
 }
-
-namespace {
-// The turn of one frame about an object's own axes (z, then x, then y), made
-// once for a frame length and shared by every object that spins at this rate.
-class FrameTurn {
- public:
-  explicit FrameTurn(Vector3 degreesPerSecond) : rate_(degreesPerSecond) {}
-  const bp::Quaternion& For(float dt) {
-    if (dt != dt_) {
-      dt_ = dt;
-      turn_ = bp::Quaternion::Euler(rate_ * dt);
-    }
-    return turn_;
-  }
-
- private:
-  Vector3 rate_;
-  float dt_ = 0.0f;
-  bp::Quaternion turn_ = bp::Quaternion::identity();
-};
-}  // namespace
 
 void SawbladeScript::Update() {
   // Turning the z Euler angle is turning about the own z axis.
@@ -119,6 +100,9 @@ float SongLoudness::Of(const bp::AudioSource* source, size_t samples) {
   static size_t nextSlot = 0;
   if (!source || !source->clip() || samples == 0) return 0.0f;
   const std::shared_ptr<bp::AudioClip>& current = source->clip();
+  // Headless nothing shows a pulse: a song not yet made is not synthesised
+  // just to be measured.
+  if (bp::App::isHeadless() && !current->samplesReady()) return 0.0f;
   const int64_t at = source->timeSamples();
   Reading* reading = nullptr;
   for (Reading& r : readings)

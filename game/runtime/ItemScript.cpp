@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/common/GameWords.h"
+#include "game/runtime/ItemCuller.h"
 #include "game/runtime/PathFollower.h"
 
 namespace beatpath {
@@ -19,13 +20,24 @@ float ItemScript::DeletionDistanceFor(const std::string& sceneName) {
   return level ? level->deletionDistance : kDefaultDeletionDistance;
 }
 
-float ItemScript::GrowFraction(float dt) {
-  return bp::Mathf::Clamp01(1.0f - std::pow(0.8f, 240.0f * dt));
+namespace {
+// The fraction of the gap closed in a frame of dt seconds, worked out once
+// per frame length: every growing or shrinking object asks with the same dt.
+template <int kKeptPercent>
+float GapClosedIn(float dt) {
+  static float lastDt = -1.0f;
+  static float fraction = 0.0f;
+  if (!(dt == lastDt)) {
+    lastDt = dt;
+    fraction = bp::Mathf::Clamp01(1.0f - std::pow(kKeptPercent / 100.0f, 240.0f * dt));
+  }
+  return fraction;
 }
+}  // namespace
 
-float ItemScript::ShrinkFraction(float dt) {
-  return bp::Mathf::Clamp01(1.0f - std::pow(0.95f, 240.0f * dt));
-}
+float ItemScript::GrowFraction(float dt) { return GapClosedIn<80>(dt); }
+
+float ItemScript::ShrinkFraction(float dt) { return GapClosedIn<95>(dt); }
 
 void ItemScript::Start() {
   if (startSmall) transform()->SetLocalScale(Vector3::zero());
@@ -36,8 +48,10 @@ void ItemScript::Start() {
 void ItemScript::Update() {
   if (!dead) {
     if (xPos > PathFollower::distanceTravelled - deletionDistance) {
-      // Nothing else scales a placed object: once grown it is left alone.
+      // Nothing else scales a placed object: once grown it is left alone,
+      // asleep until it is due for culling (the finish never is).
       if (!grown_) Grow(bp::Time::deltaTime());
+      if (grown_ && !CompareTag("Finish")) ItemCuller::Hold(*this);
       return;
     }
     if (CompareTag("Finish")) return;
@@ -48,6 +62,11 @@ void ItemScript::Update() {
   s = s - s * ShrinkFraction(bp::Time::deltaTime());
   t->SetLocalScale(s);
   if (s.x < 0.01f) bp::Destroy(gameObject());
+}
+
+void ItemScript::Cull() {
+  dead = true;
+  ItemCuller::Release(*this);
 }
 
 void ItemScript::Grow(float dt) {

@@ -15,7 +15,7 @@ class ItemScript : public bp::Behaviour {
  public:
   float xPos = 0.0f;                           // distance along the path
   static inline float deletionDistance = 50.0f;  // culling distance behind the avatar
-  bool dead = false;                           // shrinking away
+  bool dead = false;                           // shrinking away (set it through Cull)
   bool startSmall = true;                      // starts at scale 0 and grows in
 
   // The culling distance of a scene: 75 in "Shadow Siege", 70 in "Cosmic Growl", else 50.
@@ -23,6 +23,9 @@ class ItemScript : public bp::Behaviour {
   // Each 1/240 s closes 20 % (growth) or 5 % (shrink) of the gap, whatever the frame rate.
   static float GrowFraction(float dt);
   static float ShrinkFraction(float dt);
+
+  // Shrinks it away from the next Update on, wherever the avatar is.
+  void Cull();
 
   void Start() override;
   void Update() override;

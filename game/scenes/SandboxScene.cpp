@@ -173,7 +173,7 @@ std::shared_ptr<bp::AudioClip> SandboxSong() {
     song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = bars});
     song.Place(clap, ".... x... .... x...", song.Bar(2), {.repeats = bars - 2});
     song.Place(bass, "A1 - . A1 . A1 C2 - | E2 - . E2 . D2 C2 -", song.Bar(4), {.repeats = (bars - 4) / 2});
-    return synth::SongCache::Render(song, 22050);
+    return synth::SongCache::Deferred(std::move(song), 22050);
   }();
   return clip;
 }

@@ -183,12 +183,9 @@ void Song::RenderTrackNotes(size_t trackIndex, int rate, std::vector<float>& mon
     for (size_t i = 0; i < g.buffer.size(); ++i) mono[g.start + i] += g.buffer[i];
 }
 
-std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
+int64_t Song::RenderedFrames(int sampleRate) const {
   const int rate = sampleRate > 0 ? sampleRate : 48000;
   const double stepSeconds = secondsPerStep();
-
-  // The clip runs to the end of the content or of the longest ringing note,
-  // plus the echoes dying away.
   double endSeconds = StepTime(lengthSteps());
   bool anyEcho = false;
   for (const Track& t : tracks_) {
@@ -199,7 +196,13 @@ std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
     }
   }
   if (anyEcho) endSeconds += 1.5;
-  const size_t frames = static_cast<size_t>(std::ceil(endSeconds * rate));
+  return static_cast<int64_t>(std::ceil(endSeconds * rate));
+}
+
+std::shared_ptr<AudioClip> Song::Render(int sampleRate) const {
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
+  const double stepSeconds = secondsPerStep();
+  const size_t frames = static_cast<size_t>(RenderedFrames(rate));
 
   std::vector<float> stereo(frames * 2, 0.0f);
   std::vector<float> mono(frames);

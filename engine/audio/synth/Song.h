@@ -78,6 +78,9 @@ class Song {
   // louder than full scale is scaled down so nothing clips. Busy tracks are
   // rendered on several threads; the result does not depend on how many.
   std::shared_ptr<AudioClip> Render(int sampleRate = 48000) const;
+  // The length in sample frames of what Render(sampleRate) makes, without
+  // rendering: the content, the longest ringing note and the echoes dying away.
+  int64_t RenderedFrames(int sampleRate = 48000) const;
 
   // A key for the clip Render(sampleRate) makes: it changes with the tempo,
   // swing, length, every track's settings, instrument and notes, and with

@@ -116,4 +116,16 @@ std::shared_ptr<AudioClip> SongCache::Render(const Song& song, int sampleRate, c
   return clip;
 }
 
+std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate) {
+  return Deferred(std::move(song), sampleRate, App::CachePath());
+}
+
+std::shared_ptr<AudioClip> SongCache::Deferred(Song song, int sampleRate, const fs::path& directory) {
+  auto score = std::make_shared<const Song>(std::move(song));
+  const int64_t frames = score->RenderedFrames(sampleRate);
+  const int rate = sampleRate > 0 ? sampleRate : 48000;
+  return AudioClip::CreateDeferred(score->name(), 2, rate, frames,
+                                   [score, rate, directory] { return Render(*score, rate, directory); });
+}
+
 }  // namespace bp::synth

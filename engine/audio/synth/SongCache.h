@@ -24,6 +24,11 @@ class SongCache {
   static std::shared_ptr<AudioClip> Render(const Song& song, int sampleRate, const std::filesystem::path& directory,
                                            Source* source = nullptr);
 
+  // A deferred clip of the song at this rate: its length now, its samples
+  // (from the cache or rendered, as Render) on the first read.
+  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate);
+  static std::shared_ptr<AudioClip> Deferred(Song song, int sampleRate, const std::filesystem::path& directory);
+
   // Where the clip of a song with this fingerprint is kept.
   static std::filesystem::path FileFor(const std::filesystem::path& directory, uint64_t fingerprint);
   // The clip kept in `file` for `fingerprint`, or null when the file is

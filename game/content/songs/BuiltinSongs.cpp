@@ -146,9 +146,11 @@ synth::Song Score(const BuiltinLevelInfo& info, const SongStyle& s) {
 std::shared_ptr<bp::AudioClip> BuiltinSong(const BuiltinLevelInfo& level) {
   // Kept in memory, so a restart after a death plays on at once, and on disk,
   // so a later run reads the song instead of synthesising it.
+  // The samples are made on the first read: a headless run that only times
+  // the song, or a song list nobody plays from, costs no synthesis.
   static std::map<std::string, std::shared_ptr<bp::AudioClip>> cache;
   auto& clip = cache[level.sceneName];
-  if (!clip) clip = synth::SongCache::Render(Score(level, Styles().at(level.sceneName)), kBuiltinSongRate);
+  if (!clip) clip = synth::SongCache::Deferred(Score(level, Styles().at(level.sceneName)), kBuiltinSongRate);
   return clip;
 }
 

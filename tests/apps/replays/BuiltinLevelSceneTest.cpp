@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "game/levels/builtin/BuiltinTableOfSave.h"
 #include "game/player/RunResult.h"
+#include "game/runtime/AmbientScripts.h"
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/PathFollower.h"
 #include "game/runtime/WorldGenerator.h"
@@ -87,6 +88,20 @@ TEST(BuiltinLevelScenes, EachSceneHoldsItsCameraFlightColourAndSong) {
     for (float x : samples) loudness += std::abs(x);
     EXPECT_GT(loudness / static_cast<double>(samples.size()), 0.01) << scene;
   }
+}
+
+TEST(BuiltinLevelScenes, AHeadlessRunTimesTheSongWithoutSynthesisingIt) {
+  // Pads, orbs and pulsers measure the song while it plays; headless nothing
+  // shows them, so the song is never made just for that.
+  LevelWorld world("Overworld");
+  for (int frame = 0; frame < 240 && !RunIsOver(); ++frame) world.engine.RunFrame(1.0f / 60.0f);
+  auto* music = bp::World::Current().FindObjectOfType<MusicScript>();
+  ASSERT_NE(music, nullptr);
+  auto* source = music->GetComponent<bp::AudioSource>();
+  ASSERT_TRUE(source && source->clip());
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_GT(source->time(), 1.0f);
+  EXPECT_FALSE(source->clip()->samplesReady());
 }
 
 TEST(BuiltinLevelScenes, ThePathRunsPastTheFinishAndLeansIntoItsBends) {

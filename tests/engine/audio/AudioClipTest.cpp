@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -68,6 +70,48 @@ TEST(AudioClip, GetDataBeforeTheStartOrFromNothingLeavesTheBufferAlone) {
   EXPECT_FALSE(empty->GetData(out, 0));
   EXPECT_EQ(out, (std::vector<float>{7, 7}));
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(AudioClip, ADeferredClipIsTimedAtOnceAndMadeOnceOnItsFirstRead) {
+  int made = 0;
+  auto clip = AudioClip::CreateDeferred("later", 2, 8000, 3, [&made] {
+    ++made;
+    return AudioClip::Create("later", 2, 8000, {0, 10, 1, 11, 2, 12});
+  });
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->samples(), 3);
+  EXPECT_FLOAT_EQ(clip->length(), 3.0f / 8000.0f);
+  EXPECT_FALSE(clip->samplesReady());
+  EXPECT_EQ(made, 0) << "knowing the length makes nothing";
+  std::vector<float> out(4);
+  ASSERT_TRUE(clip->GetData(out, 1));
+  EXPECT_EQ(out, (std::vector<float>{1, 11, 2, 12}));
+  EXPECT_TRUE(clip->samplesReady());
+  EXPECT_EQ(clip->data().size(), 6u);
+  clip->Prepare();
+  EXPECT_EQ(made, 1);
+}
+
+TEST(AudioClip, ADeferredClipWhoseSamplesComeOutOfShapeReadsAsSilence) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<const AudioClip>()> make;
+  };
+  const Case cases[] = {
+      {"nothing made", [] { return std::shared_ptr<const AudioClip>(); }},
+      {"too short", [] { return AudioClip::Create("s", 2, 8000, {1, 1}); }},
+      {"another rate", [] { return AudioClip::Create("s", 2, 22050, {1, 1, 1, 1, 1, 1}); }},
+      {"mono", [] { return AudioClip::Create("s", 1, 8000, {1, 1, 1}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = AudioClip::CreateDeferred("shaped", 2, 8000, 3, c.make);
+    test::LogCatcher log;
+    std::vector<float> out(6, 7);
+    ASSERT_TRUE(clip->GetData(out, 0));
+    EXPECT_EQ(out, std::vector<float>(6, 0.0f));
+    EXPECT_TRUE(log.Contains("\"shaped\""));
+  }
 }
 
 TEST(AudioLoudness, SquareWaveIsFullAndSilenceIsZero) {

@@ -64,6 +64,21 @@ TEST_F(SongCacheTest, AKeptSongIsReadBackSampleForSample) {
   EXPECT_EQ(Samples(second), Samples(fresh));
 }
 
+TEST_F(SongCacheTest, ADeferredSongHasTheRenderedLengthAndTheSameSamples) {
+  const Song song = SmallSong();
+  const auto fresh = song.Render(8000);
+  EXPECT_EQ(song.RenderedFrames(8000), fresh->samples());
+  const auto deferred = SongCache::Deferred(SmallSong(), 8000, dir_);
+  ASSERT_TRUE(deferred);
+  EXPECT_FALSE(deferred->samplesReady());
+  EXPECT_EQ(deferred->samples(), fresh->samples());
+  EXPECT_EQ(deferred->channels(), fresh->channels());
+  EXPECT_EQ(deferred->frequency(), 8000);
+  EXPECT_EQ(deferred->name(), "Cache Test");
+  EXPECT_EQ(Samples(deferred), Samples(fresh));
+  EXPECT_TRUE(fs::exists(SongCache::FileFor(dir_, *song.Fingerprint(8000)))) << "made through the cache";
+}
+
 TEST_F(SongCacheTest, TheKeyFollowsEverythingThatMakesTheSong) {
   const uint64_t base = *SmallSong().Fingerprint(8000);
   EXPECT_EQ(*SmallSong().Fingerprint(8000), base) << "the same song, the same key";

@@ -252,3 +252,36 @@ TEST_F(CoreLifecycle, PassesKeepVisitingWhatHasACallbackAcrossDestroys) {
   for (int i = 0; i < 50; i += 2) EXPECT_EQ(lates[static_cast<size_t>(i)]->late, 5);
   EXPECT_EQ(world.behaviourCount(), 26u);
 }
+
+TEST_F(CoreLifecycle, AsleepInUpdateSkipsOnlyUpdateAndWakesInItsPlace) {
+  AddRecorder(world.CreateGameObject("a"), "a");
+  Recorder* b = AddRecorder(world.CreateGameObject("b"), "b");
+  engine.RunFrame(0.02f);
+  world.SetAsleepInUpdate(b, true);
+  calls.clear();
+  engine.RunFrame(0.02f);
+  const std::vector<std::string> asleep = {"a.FixedUpdate", "b.FixedUpdate", "a.Update", "a.LateUpdate",
+                                           "b.LateUpdate", "a.EndOfFrame", "b.EndOfFrame"};
+  EXPECT_EQ(calls, asleep);
+  // Hidden and shown again while asleep, it stays asleep.
+  b->gameObject()->SetActive(false);
+  b->gameObject()->SetActive(true);
+  // Woken by a hook before the pass reaches it: called in that pass, in its place.
+  bool woken = false;
+  world.AddUpdatePassHook([&] {
+    if (!woken) world.SetAsleepInUpdate(b, false);
+    woken = true;
+  });
+  calls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "b.Update") != calls.end());
+  const auto aAt = std::find(calls.begin(), calls.end(), "a.Update");
+  const auto bAt = std::find(calls.begin(), calls.end(), "b.Update");
+  EXPECT_LT(aAt, bAt);
+  // Put back to sleep, it is left out again from the next pass on.
+  world.SetAsleepInUpdate(b, true);
+  calls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "b.Update") == calls.end());
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "a.Update") != calls.end());
+}

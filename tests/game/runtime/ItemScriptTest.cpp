@@ -69,6 +69,36 @@ TEST_F(RuntimeItem, IsDestroyedInTheTwentyThirdFrameAfterCulling) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(RuntimeItem, GrownItemsWaitAndShrinkInTheFrameTheAvatarIsFarEnoughPast) {
+  ItemScript* near = MakeItem(10.0f);
+  ItemScript* middle = MakeItem(20.0f);
+  ItemScript* far = MakeItem(30.0f);
+  for (int i = 0; i < 10; ++i) Frame();
+  PathFollower::distanceTravelled = 70.0f;  // 10 and 20 are due, 30 is not
+  Frame();
+  EXPECT_TRUE(near->dead);
+  EXPECT_TRUE(middle->dead);
+  EXPECT_FALSE(far->dead);
+  EXPECT_LT(near->transform()->localScale().x, 1.0f) << "shrinks in that same frame";
+  EXPECT_LT(middle->transform()->localScale().x, 1.0f);
+  EXPECT_EQ(far->transform()->localScale(), bp::Vector3::one());
+  PathFollower::distanceTravelled = 80.0f;
+  Frame();
+  EXPECT_TRUE(far->dead);
+}
+
+TEST_F(RuntimeItem, ACulledItemShrinksAwayFromTheNextFrameWhereverTheAvatarIs) {
+  // The editor erases a shown object this way.
+  ItemScript* item = MakeItem(10.0f);
+  for (int i = 0; i < 10; ++i) Frame();
+  item->Cull();
+  Frame();
+  EXPECT_LT(item->transform()->localScale().x, 1.0f);
+  bp::Ref<bp::GameObject> ref = item->gameObject();
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(ref);
+}
+
 TEST_F(RuntimeItem, StaysWhileExactlyAtTheCullingDistanceAhead) {
   ItemScript* item = MakeItem(10.0f);
   PathFollower::distanceTravelled = 59.99f;
