@@ -21,6 +21,9 @@
 #include "game/player/RecordedRun.h"
 #include "game/scenes/AllScenes.h"
 #include "game/scenes/FlightTrace.h"
+#include "game/settings/SettingsFile.h"
+#include "game/translation/LanguageChoice.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace {
 
@@ -187,6 +190,12 @@ int main(int argc, char** argv) {
   }
   beatpath::player::SetPlayingRecording(!o.replayFile.empty());
   bool headless = o.headless || !HasDisplay();
+  // Texts are in the player's language from the first scene on. Scripted and
+  // headless runs keep to the default settings (and leave the file alone), as
+  // they do for everything else.
+  const bool personal = scriptPath.empty() && !headless;
+  const std::string preferred = personal ? beatpath::SettingsFile().Load().language : std::string();
+  beatpath::TranslatorManager::Init(beatpath::LanguageChoice::FromEnvironment(preferred));
   if (!o.headless && !HasDisplay()) std::fprintf(stderr, "beatpath: no display found, running headless\n");
   const int status = headless ? RunHeadless(o, script ? &*script : nullptr, trace.get())
                               : beatpath::RunInWindow(o.scene, o.seconds ? *o.seconds : 0.0, o.screenshot,

@@ -54,7 +54,10 @@ enum class TextAnchor {
 
 // A label. UTF-8; "\n" breaks a line; with wrap on, lines also break at word
 // boundaries to fit the width. fontSize is in canvas units. Text past the
-// rectangle is drawn (not cut), as labels are sized by the scene.
+// rectangle is drawn (not cut), as labels are sized by the scene; with
+// minFontSize above 0 the label shrinks its font instead, down to that size,
+// until no word is wider than the rectangle and the lines fit its height
+// (a longer translation in a button made for the shorter original).
 class Text final : public Graphic {
   BP_COMPONENT(Text)
 
@@ -65,11 +68,25 @@ class Text final : public Graphic {
   bool bold = false;
   bool wrap = true;
   float lineSpacing = 1.0f;
+  float minFontSize = 0;
 
   void Draw(UIDrawContext& context) override;
+  // The size the text is drawn at in its laid-out rectangle: fontSize, or
+  // smaller as minFontSize allows.
+  float FittedFontSize() const;
+  // Whether the text at that size stays inside the rectangle without a word
+  // broken across lines.
+  bool FitsItsRect() const;
   // Width and height the text needs at scale 1 (canvas units); with wrap on,
   // lines break at maxWidth.
   Vector2 PreferredSize(float maxWidth = 1e9f) const;
+
+ private:
+  bool FitsAt(float size, const UIRect& box) const;
+  // The last fit worked out, kept while text, size and rectangle stay.
+  mutable std::string fittedText_;
+  mutable float fittedFor_[3] = {-1, -1, -1};
+  mutable float fittedSize_ = 0;
 };
 
 }  // namespace bp

@@ -22,6 +22,18 @@ const ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 
                                 0x2030, 0x203A, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x25A0, 0x25A0,
                                 0x25B6, 0x25B6, 0x25C0, 0x25C0, 0};
 
+// A break the wrapper chose inside a word ("10.|4", "Schwerkraft|portal")
+// moves to after the word's last hyphen before it, else to the start of the
+// word when the word can go to the next line whole.
+const char* BetterBreak(const char* lineStart, const char* cut, const char* lineEnd) {
+  if (cut <= lineStart || cut >= lineEnd || *cut == ' ' || cut[-1] == ' ') return cut;
+  const char* wordStart = cut;
+  while (wordStart > lineStart && wordStart[-1] != ' ') --wordStart;
+  for (const char* p = cut - 1; p > wordStart; --p)
+    if (p[-1] == '-') return p;
+  return wordStart > lineStart ? wordStart : cut;
+}
+
 }  // namespace
 
 UIFonts& UIFonts::Shared() {
@@ -80,6 +92,7 @@ std::vector<TextLine> LayoutTextLines(ImFont* font, float pixelSize, std::string
       const char* cut = lineEnd;
       if (wrapWidth > 0 && q < lineEnd) {
         cut = font->CalcWordWrapPositionA(fontScale, q, lineEnd, wrapWidth);
+        cut = BetterBreak(q, cut, lineEnd);
         if (cut == q) {  // a single glyph wider than the box: take it anyway
           unsigned int c;
           cut = q + std::max(1, ImTextCharFromUtf8(&c, q, lineEnd));

@@ -9,8 +9,15 @@
 #include "game/cameras/CameraAnimator.h"
 #include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kOneKeyframe{"{0} keyframe over {1} s"};
+const StaticText kKeyframes{"{0} keyframes over {1} s"};
+
+}  // namespace
 
 namespace {
 
@@ -42,7 +49,7 @@ std::string CameraAnimatorHub::SummaryOfRecording() {
   if (!points) return "";
   const size_t n = points->size();
   const float seconds = n == 0 ? 0.0f : RoundToTenth(points->back()[3]);
-  return std::to_string(n) + (n == 1 ? " keyframe" : " keyframes") + " over " + Shortest(seconds) + " s";
+  return (n == 1 ? kOneKeyframe : kKeyframes).Fill({std::to_string(n), Shortest(seconds)});
 }
 
 void CameraAnimatorHub::Start() { UpdateSlidersFromValues(); }

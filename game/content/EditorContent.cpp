@@ -5,6 +5,7 @@
 
 #include "game/content/songs/BuiltinSongs.h"
 #include "game/common/GameWords.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace beatpath {
 
@@ -74,7 +75,7 @@ EditorContent MakeEditorContent() {
   const char* names[] = {"Easy", "Normal", "Hard", "Harder", "Insane", "Demon"};
   for (int i = 0; i < 6; ++i) {
     c.difficultySprites.push_back(DifficultyPicture(i, colors[i]));
-    c.difficultyNames.emplace_back(names[i]);
+    c.difficultyNames.emplace_back(TranslatorManager::GetString(names[i]));
   }
   return c;
 }

@@ -27,8 +27,18 @@
 #include "game/runtime/ColorChanger.h"
 #include "game/runtime/ItemScript.h"
 #include "game/runtime/PathFollower.h"
+#include "game/translation/StaticText.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kObjectLimitReached{"Object limit reached ({0}): remove objects to place more"};
+const StaticText kDegrees{"{0} degrees"};
+const StaticText kObjects{"Objects: {0}"};
+const StaticText kStatusLine{"Cell {0}   Angle {1}   Layer {2}   Objects {3}"};
+
+}  // namespace
 
 namespace {
 
@@ -266,7 +276,7 @@ void FlatEditor::PlaceAt(int x, int y) {
     case PlaceOutcome::Placed: refusal_.clear(); break;
     case PlaceOutcome::OutsideGrid: break;  // off the grid: the cursor shows where it is
     case PlaceOutcome::AtLimit:
-      refusal_ = "Object limit reached (" + std::to_string(objectLimit) + "): remove objects to place more";
+      refusal_ = kObjectLimitReached.Fill({std::to_string(objectLimit)});
       break;
   }
 }
@@ -453,16 +463,16 @@ void FlatEditor::UpdateUI() {
   const int x = static_cast<int>(mousePosWorldInt.x);
   const int y = static_cast<int>(mousePosWorldInt.y);
   const std::string name = currentIndex >= 0 && currentIndex < static_cast<int32_t>(itemNames.size())
-                               ? itemNames[static_cast<size_t>(currentIndex)]
+                               ? TranslatorManager::GetString(itemNames[static_cast<size_t>(currentIndex)])
                                : std::string();
   if (itemDescription)
     itemDescription->text = name + "\n(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                            std::to_string(currentZ) + ")\n" + std::to_string(currentAngle) + " degrees";
+                            std::to_string(currentZ) + ")\n" + kDegrees.Fill({std::to_string(currentAngle)});
   const std::string count = std::to_string(GetTotalItems()) + "/" + std::to_string(objectLimit);
-  if (objectLimitText) objectLimitText->text = "Objects: " + count;
+  if (objectLimitText) objectLimitText->text = kObjects.Fill({count});
   if (statusText) {
-    std::string line = "Cell " + std::to_string(x) + ", " + std::to_string(y) + "   Angle " +
-                       std::to_string(currentAngle) + "   Layer " + std::to_string(currentZ) + "   Objects " + count;
+    std::string line = kStatusLine.Fill({std::to_string(x) + ", " + std::to_string(y), std::to_string(currentAngle),
+                                         std::to_string(currentZ), count});
     if (!refusal_.empty()) line += "   " + refusal_;
     statusText->text = line;
   }

@@ -7,8 +7,15 @@
 #include "engine/ui/Selectable.h"
 #include "game/common/GameWords.h"
 #include "game/levels/LevelEditor.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kSavedToSlot{"Saved to slot {0}"};
+const StaticText kCouldNotSave{"Could not save - the log says why"};
+
+}  // namespace
 
 namespace {
 constexpr float kDimmed = 0.35f;
@@ -41,7 +48,7 @@ void HubManager::PlayTest() {
 void HubManager::Save() {
   const bool saved = LevelEditor::SaveLevel();
   if (saveStatus) {
-    saveStatus->text = saved ? "Saved to slot " + LevelEditor::currentSave : "Could not save - the log says why";
+    saveStatus->text = saved ? kSavedToSlot.Fill({LevelEditor::currentSave}) : kCouldNotSave.str();
   }
 }
 

@@ -23,8 +23,16 @@
 #include "game/levels/LevelEditor.h"
 #include "game/levels/SaveSelect.h"
 #include "game/runtime/PathFollower.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kSelectedPoint{"Selected Point"};
+const StaticText kDegrees{"{0} degrees"};
+const StaticText kPoints{"Points: {0}"};
+
+}  // namespace
 
 using bp::Input;
 using bp::Key;
@@ -101,17 +109,16 @@ void LevelPathEditor::ModeToggle() {
 std::string LevelPathEditor::DescribeAnchor(const PathAnchor& a, bool pathIs3d) {
   // "+ 0.0f" writes a negative zero as 0.00.
   char buf[160];
-  std::snprintf(buf, sizeof buf, "Selected Point\n(%.2f, %.2f, %.2f)", a.position.x + 0.0f, a.position.y + 0.0f,
-                a.position.z + 0.0f);
-  std::string text = buf;
-  if (pathIs3d) text += "\n" + std::to_string(a.angle) + " degrees";
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", a.position.x + 0.0f, a.position.y + 0.0f, a.position.z + 0.0f);
+  std::string text = kSelectedPoint.str() + "\n" + buf;
+  if (pathIs3d) text += "\n" + kDegrees.Fill({std::to_string(a.angle)});
   return text;
 }
 
 void LevelPathEditor::UpdateUI() {
   if (objectLimitText)
     objectLimitText->text =
-        "Points: " + std::to_string(anchorObjects.size()) + "/" + std::to_string(anchorLimit);
+        kPoints.Fill({std::to_string(anchorObjects.size()) + "/" + std::to_string(anchorLimit)});
   if (!itemDescription) return;
   const bool shown = static_cast<bool>(selectedAnchor);
   if (itemDescription->gameObject()->activeSelf() != shown) itemDescription->gameObject()->SetActive(shown);

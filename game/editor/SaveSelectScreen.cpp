@@ -3,8 +3,15 @@
 #include "engine/core/App.h"
 #include "engine/ui/Graphic.h"
 #include "game/levels/RecoveryFile.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kDeleteQuestion{"The file of slot {0} cannot be read.\nDelete it?"};
+const StaticText kRecoveryQuestion{"Slot {0} has edits that were not saved when the game ended.\nRestore them?"};
+
+}  // namespace
 
 void SaveSelectScreen::RemapReferences(const bp::RefRemapper& map) {
   for (auto& label : slotLabels) map(label);
@@ -15,11 +22,11 @@ void SaveSelectScreen::RemapReferences(const bp::RefRemapper& map) {
 }
 
 std::string SaveSelectScreen::QuestionFor(const std::string& number) {
-  return "The file of slot " + number + " cannot be read.\nDelete it?";
+  return kDeleteQuestion.Fill({number});
 }
 
 std::string SaveSelectScreen::RecoveryQuestionFor(const std::string& number) {
-  return "Slot " + number + " has edits that were not saved when the game ended.\nRestore them?";
+  return kRecoveryQuestion.Fill({number});
 }
 
 void SaveSelectScreen::Refresh() {

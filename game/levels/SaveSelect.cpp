@@ -70,7 +70,7 @@ void SaveSelect::UpdateButtons() {
   for (size_t i = 0; i < fileTexts.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     if (!FileExists(number)) {
-      fileTexts[i] = "New File";
+      fileTexts[i] = kNewFileLabel;
       continue;
     }
     const std::optional<Level> level = LoadFile(number);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/levels/Level.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
@@ -37,7 +38,8 @@ class SaveSelect {
   static bool FileExists(const std::string& number);
 
   // Label text of a slot whose file exists but cannot be read.
-  static constexpr const char* kUnreadableLabel = "Unreadable File";
+  static inline const StaticText kUnreadableLabel{"Unreadable File"};
+  static inline const StaticText kNewFileLabel{"New File"};
 
   // When the screen starts.
   void Start() { UpdateButtons(); }

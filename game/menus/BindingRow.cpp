@@ -8,30 +8,38 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 #include "game/settings/Settings.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace beatpath {
 
 namespace {
 
+const StaticText kNone{"(none)"};
+
 std::string Join(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out.empty() ? "(none)" : out;
+  return out.empty() ? kNone.str() : out;
 }
 
 std::vector<std::string> KeyNames(const std::vector<bp::Key>& keys) {
   std::vector<std::string> names;
-  for (bp::Key k : keys) names.emplace_back(bp::KeyName(k));
+  for (bp::Key k : keys) names.push_back(TranslatorManager::GetString(bp::KeyName(k)));
   return names;
 }
 
-// A controller button as the settings show it: "A", "Start", "D-pad up".
+// A controller button as the settings show it: "A", "Start", "D-pad up"; the
+// names printed on the pad stay as printed, the others are in the player's
+// language.
 std::string ButtonLabel(const std::string& name) {
-  static const std::pair<const char*, const char*> kLabels[] = {
-      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"back", "Back"}, {"guide", "Guide"}, {"start", "Start"},
+  static const std::pair<const char*, const char*> kDescribed[] = {
       {"leftstick", "Left stick"}, {"rightstick", "Right stick"}, {"leftshoulder", "Left shoulder"},
       {"rightshoulder", "Right shoulder"}, {"dpup", "D-pad up"}, {"dpdown", "D-pad down"},
       {"dpleft", "D-pad left"}, {"dpright", "D-pad right"}};
+  for (const auto& [key, label] : kDescribed)
+    if (name == key) return TranslatorManager::GetString(label);
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"back", "Back"}, {"guide", "Guide"}, {"start", "Start"}};
   for (const auto& [key, label] : kLabels)
     if (name == key) return label;
   return name;

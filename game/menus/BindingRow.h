@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/translation/StaticText.h"
 
 namespace bp {
 class Text;
@@ -22,8 +23,8 @@ class BindingRow : public bp::Behaviour {
 
  public:
   enum class Control { JumpKeys, PauseKeys, JumpButtons, PauseButtons };
-  static constexpr const char* kWaitingForKey = "Press a key...";
-  static constexpr const char* kWaitingForButton = "Press a button...";
+  static inline const StaticText kWaitingForKey{"Press a key..."};
+  static inline const StaticText kWaitingForButton{"Press a button..."};
 
   Control control = Control::JumpKeys;
   bp::Ref<bp::Text> label;

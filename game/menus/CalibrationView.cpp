@@ -8,10 +8,16 @@
 #include "game/menus/UiKit.h"
 #include "game/settings/ControlBindings.h"
 #include "game/settings/Settings.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
 namespace {
+const StaticText kDone{"Done"};
+const StaticText kTaps{"Taps: {0} of {1}"};
+const StaticText kProposed{"Proposed audio offset: {0} (now {1})"};
+const StaticText kTapAlong{"Tap your jump key or button on every click you hear"};
+
 std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 }  // namespace
 
@@ -49,14 +55,13 @@ void CalibrationView::Update() {
 void CalibrationView::Show() {
   if (progressText)
     progressText->text = calibration_.complete()
-                             ? "Done"
-                             : "Taps: " + std::to_string(calibration_.tapCount()) + " of " +
-                                   std::to_string(OffsetCalibration::kTapsWanted);
+                             ? kDone.str()
+                             : kTaps.Fill({std::to_string(calibration_.tapCount()),
+                                           std::to_string(OffsetCalibration::kTapsWanted)});
   const std::optional<int> proposed = calibration_.complete() ? calibration_.ProposedOffsetMs() : std::nullopt;
   if (resultText)
-    resultText->text = proposed ? "Proposed audio offset: " + Signed(*proposed) +
-                                      " (now " + Signed(Settings::Current().audioOffsetMs) + ")"
-                                : "Tap your jump key or button on every click you hear";
+    resultText->text = proposed ? kProposed.Fill({Signed(*proposed), Signed(Settings::Current().audioOffsetMs)})
+                                : kTapAlong.str();
   if (keepButton) ui::SetAvailable(keepButton.get(), proposed.has_value());
 }
 

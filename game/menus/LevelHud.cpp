@@ -21,6 +21,7 @@
 #include "game/editor/PathViewer.h"
 #include "game/menus/FadeIn.h"
 #include "game/menus/LevelProgressHud.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/StartPrompt.h"
 #include "game/menus/UiKit.h"
@@ -93,10 +94,19 @@ void OpenSettingsOverPause(PauseMenuManager& menu) {
   if (menu.uiObject) menu.uiObject->SetActive(false);
   bp::Ref<PauseMenuManager> m = &menu;
   bp::Ref<GameObject> view = canvas;
-  BuildSettingsPanel(canvas, [m, view] {
+  SettingsMenu* settings = BuildSettingsPanel(canvas, [m, view] {
     if (view) bp::Destroy(view.get());
     if (m && m->uiObject && PauseMenuManager::paused) m->uiObject->SetActive(true);
   });
+  // In another language the settings are built again at once; the level's
+  // own texts follow from its next start.
+  settings->onLanguageChanged = [m, view] {
+    if (!m) return;
+    // The old view goes at the end of the frame: its button is still answering.
+    if (view) bp::Destroy(view.get());
+    m->settingsView = nullptr;
+    OpenSettingsOverPause(*m);
+  };
 }
 
 void BuildPausePanel(LevelHud& hud, GameObject* canvas, PauseMenuManager* menu, const LevelHudOptions& options) {

@@ -10,10 +10,20 @@
 #include "game/player/PauseMenuManager.h"
 #include "game/player/PlayerScript.h"
 #include "game/runtime/PathFollower.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
 namespace {
+
+const StaticText kAttempt{"Attempt {0}"};
+const StaticText kBest{"Best {0}"};
+const StaticText kPracticeBest{"Practice best {0}"};
+const StaticText kNewBest{"New best {0}"};
+const StaticText kNewPracticeBest{"New practice best {0}"};
+const StaticText kLevelComplete{"Level complete"};
+const StaticText kPracticeComplete{"Practice complete"};
+const StaticText kCompleteDetails{"Attempts: {0}\nTime: {1}"};
 
 std::string WholePercent(float percent) { return std::to_string(static_cast<int>(std::floor(percent))) + "%"; }
 
@@ -55,11 +65,11 @@ void LevelProgressHud::Start() {
   // The song is named once per visit, not after every death.
   showIntro_ = sessionAttempt_ == 1 && intro && !songTitle.empty();
   if (intro) intro->SetActive(showIntro_);
-  if (attemptText) attemptText->text = "Attempt " + std::to_string(sessionAttempt_);
+  if (attemptText) attemptText->text = kAttempt.Fill({std::to_string(sessionAttempt_)});
   const LevelProgress p = store.Find(progressKey);
   if (bestText) {
-    bestText->text = PauseMenuManager::inPracticeMode ? "Practice best " + WholePercent(p.bestPracticePercent)
-                                                      : "Best " + WholePercent(p.bestPercent);
+    bestText->text = PauseMenuManager::inPracticeMode ? kPracticeBest.Fill({WholePercent(p.bestPracticePercent)})
+                                                      : kBest.Fill({WholePercent(p.bestPercent)});
   }
 }
 
@@ -107,12 +117,12 @@ void LevelProgressHud::EndAttempt(bool won) {
   }
   store.Save();
 
-  if (bestText && newBest) bestText->text = (practice ? "New practice best " : "New best ") + WholePercent(percent);
+  if (bestText && newBest) bestText->text = (practice ? kNewPracticeBest : kNewBest).Fill({WholePercent(percent)});
   if (won && completePanel) {
     completePanel->SetActive(true);
-    if (completeTitle) completeTitle->text = practice ? "Practice complete" : "Level complete";
+    if (completeTitle) completeTitle->text = practice ? kPracticeComplete.str() : kLevelComplete.str();
     if (completeDetails) {
-      completeDetails->text = "Attempts: " + std::to_string(sessionAttempt_) + "\nTime: " + FormatTime(runSeconds_);
+      completeDetails->text = kCompleteDetails.Fill({std::to_string(sessionAttempt_), FormatTime(runSeconds_)});
     }
   }
 }

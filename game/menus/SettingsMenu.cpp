@@ -1,6 +1,8 @@
 #include "game/menus/SettingsMenu.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/ui/Canvas.h"
@@ -10,10 +12,22 @@
 #include "game/menus/CalibrationView.h"
 #include "game/settings/Settings.h"
 #include "game/settings/SettingsFile.h"
+#include "game/translation/LanguageChoice.h"
+#include "game/translation/StaticText.h"
+#include "game/translation/TranslatorManager.h"
 
 namespace beatpath {
 
 namespace {
+const StaticText kAutomatic{"Automatic"};
+
+// The row's choices: following the system, then each language by its own name.
+std::vector<std::string> LanguageCodes() {
+  std::vector<std::string> codes{""};
+  for (const Language& l : LanguageChoice::kLanguages) codes.emplace_back(l.code);
+  return codes;
+}
+
 std::string Milliseconds(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 
 void Show(bp::Text* text, const std::string& value) {
@@ -94,6 +108,20 @@ void SettingsMenu::ShowValues() {
   Show(audioOffsetText.get(), Milliseconds(s.audioOffsetMs));
   Show(visualOffsetText.get(), Milliseconds(s.visualOffsetMs));
   Show(uiScaleText.get(), std::to_string(s.uiScalePercent) + " %");
+  const std::string code = LanguageChoice::CodeFor(s.language);
+  Show(languageText.get(), code.empty() ? kAutomatic.str() : LanguageChoice::NameOf(code));
+}
+
+void SettingsMenu::StepLanguage(int direction) {
+  Settings& s = Settings::Current();
+  const std::vector<std::string> codes = LanguageCodes();
+  const auto at = std::find(codes.begin(), codes.end(), LanguageChoice::CodeFor(s.language));
+  const int index = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
+  const int count = static_cast<int>(codes.size());
+  s.language = codes[static_cast<size_t>(((index + direction) % count + count) % count)];
+  TranslatorManager::Init(LanguageChoice::FromEnvironment(s.language));
+  ShowValues();
+  if (onLanguageChanged) onLanguageChanged();
 }
 
 void SettingsMenu::Back() {
@@ -117,6 +145,7 @@ void SettingsMenu::RemapReferences(const bp::RefRemapper& map) {
   map(vsyncToggle);
   map(colourBlindToggle);
   map(calibration);
+  map(languageText);
 }
 
 }  // namespace beatpath

@@ -39,10 +39,14 @@ class SettingsMenu : public bp::Behaviour {
   bp::Ref<bp::Toggle> fullScreenToggle;
   bp::Ref<bp::Toggle> vsyncToggle;
   bp::Ref<bp::Toggle> colourBlindToggle;
+  bp::Ref<bp::Text> languageText;
   bp::Ref<CalibrationView> calibration;
   // Where "Back" leads once the settings are kept (the main menu, or the
   // paused level the settings were opened over).
   std::function<void()> onBack;
+  // Builds the screen again once the game speaks another language, so its
+  // own texts are in it.
+  std::function<void()> onLanguageChanged;
 
   void Start() override;
   void Update() override;
@@ -51,6 +55,9 @@ class SettingsMenu : public bp::Behaviour {
   void StepVisualOffset(int deltaMs);
   void StepUiScale(int deltaPercent);
   void OpenCalibration();
+  // The next or previous language (following the system comes first); the
+  // game speaks it at once.
+  void StepLanguage(int direction);
   // Keeps the settings in the file and goes back.
   void Back();
 

@@ -12,6 +12,7 @@
 #include "game/menus/CalibrationView.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/UiKit.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
@@ -21,6 +22,8 @@ using bp::GameObject;
 using bp::RectLayout;
 
 RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
+
+const StaticText kCalibrationTempo{"A click plays {0} times a minute. Tap along, in time with what you hear."};
 
 // Two columns of rows; each row a label on the left and its control on the right.
 constexpr float kColumnX[2] = {-450, 450};
@@ -79,8 +82,7 @@ CalibrationView* BuildCalibration(GameObject* canvas) {
   box->GetComponent<bp::Image>()->color = bp::Color{0.03f, 0.04f, 0.08f, 0.97f};
   ui::Label("Calibration Title", box, "Audio calibration", 72, At(0, 320, 1400, 110), true);
   ui::Label("Calibration Tempo", box,
-            "A click plays " + std::to_string(static_cast<int>(CalibrationView::kBeatsPerMinute)) +
-                " times a minute. Tap along, in time with what you hear.",
+            kCalibrationTempo.Fill({std::to_string(static_cast<int>(CalibrationView::kBeatsPerMinute))}),
             38, At(0, 200, 1600, 80));
   calibration->progressText = ui::Label("Calibration Progress", box, "", 56, At(0, 60, 1200, 100), true);
   calibration->resultText = ui::Label("Calibration Result", box, "", 40, At(0, -60, 1600, 90));
@@ -135,7 +137,7 @@ SettingsMenu* BuildSettingsPanel(GameObject* canvas, std::function<void()> onBac
   menu->uiScaleText =
       Stepper({panel, 0, 6}, "UI Scale", call(&SettingsMenu::StepUiScale, SettingsMenu::kUiScaleStepPercent));
 
-  // The controls and the look; the last row is left for one more setting.
+  // The controls, the look and the language.
   RowLabel({panel, 1, 0}, "Jump key");
   Binding({panel, 1, 0}, "Jump Key Binding", BindingRow::Control::JumpKeys);
   RowLabel({panel, 1, 1}, "Pause key");
@@ -152,6 +154,10 @@ SettingsMenu* BuildSettingsPanel(GameObject* canvas, std::function<void()> onBac
                if (ref) ref->OpenCalibration();
              },
              38);
+  RowLabel({panel, 1, 6}, "Language");
+  menu->languageText = Stepper({panel, 1, 6}, "Language", call(&SettingsMenu::StepLanguage, 1));
+  // Each language is shown by its own name.
+  ui::ShowsPlayerText(menu->languageText.get());
 
   ui::BackButton("Back Button", canvas, "Back", At(0, -470, 300, 90), [ref] {
     if (ref) ref->Back();

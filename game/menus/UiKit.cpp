@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath::ui {
 
@@ -35,9 +36,12 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
   auto* label = go->AddComponent<bp::Text>();
   label->text = text;
   label->fontSize = fontSize;
+  // Translations run longer than the English the screens were laid out for.
+  label->minFontSize = fontSize * 0.55f;
   label->bold = bold;
   label->color = kTextColor;
   label->raycastTarget = false;
+  go->AddComponent<Translator>();
   return label;
 }
 
@@ -46,6 +50,10 @@ bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::stri
   bp::Text* label = Label(name, parent, text, fontSize, bold);
   label->GetComponent<bp::RectTransform>()->Apply(layout);
   return label;
+}
+
+void ShowsPlayerText(bp::Text* label) {
+  if (auto* translator = label->GetComponent<Translator>()) bp::DestroyImmediate(translator);
 }
 
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
@@ -58,7 +66,8 @@ bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::s
   face->outlineWidth = 4;
   auto* button = go->AddComponent<bp::Button>();
   if (onClick) button->onClick.AddListener(std::move(onClick));
-  Label("Text", go, label, fontSize, true);
+  // A margin inside the outline, so a long label never touches it.
+  Label("Text", go, label, fontSize, true)->GetComponent<bp::RectTransform>()->Stretch(14, 4, 14, 4);
   return button;
 }
 

@@ -29,11 +29,15 @@ bp::GameObject* Canvas(const std::string& name, int sortingOrder);
 bp::GameObject* Node(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
 // A translucent rounded panel.
 bp::GameObject* Panel(const std::string& name, bp::GameObject* parent, const bp::RectLayout& layout);
-// A label filling its parent (or placed by `layout`).
+// A label filling its parent (or placed by `layout`); its text is shown in
+// the player's language.
 bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
                 bool bold = false);
 bp::Text* Label(const std::string& name, bp::GameObject* parent, const std::string& text, float fontSize,
                 const bp::RectLayout& layout, bool bold = false);
+// A label that shows the player's own words (level names, authors): the
+// translation passes it by.
+void ShowsPlayerText(bp::Text* label);
 // A rounded button with a centred label; `onClick` may be empty.
 bp::Button* Button(const std::string& name, bp::GameObject* parent, const std::string& label,
                    const bp::RectLayout& layout, std::function<void()> onClick, float fontSize = 48);

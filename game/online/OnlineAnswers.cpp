@@ -5,6 +5,16 @@
 #include "game/levels/Utf8.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kUploaded{"Level Uploaded with ID {0}\n(Write this down!)"};
+const StaticText kUploadServerError{"Server Error..."};
+const StaticText kUploadUnknownError{"An Unknown Error Occurred.\nResponse Code: {0}"};
+
+}  // namespace
+}  // namespace beatpath
+
+namespace beatpath {
 
 int UploadResponseCode(const HttpAnswer& answer) {
   switch (answer.outcome) {
@@ -16,10 +26,10 @@ int UploadResponseCode(const HttpAnswer& answer) {
 
 std::string UploadMessage(const std::string& text, int responseCode) {
   switch (responseCode) {
-    case 200: return "Level Uploaded with ID " + text + "\n(Write this down!)";
-    case 500: return "Server Error...";
+    case 200: return kUploaded.Fill({text});
+    case 500: return kUploadServerError;
     case 400: return text;
-    default: return "An Unknown Error Occurred.\nResponse Code: " + std::to_string(responseCode);
+    default: return kUploadUnknownError.Fill({std::to_string(responseCode)});
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include "game/online/HttpTransfer.h"
 
+#include "game/translation/StaticText.h"
+
 namespace beatpath {
 
 // ---------------------------------------------------------------- publishing
@@ -23,12 +25,12 @@ int UploadResponseCode(const HttpAnswer& answer);
 std::string UploadMessage(const std::string& text, int responseCode);
 
 // ---------------------------------------------------------------- downloading
-inline constexpr const char* kLoadingLevel = "Loading Level...";
-inline constexpr const char* kConnectionFailed = "Connection failed";
-inline constexpr const char* kUnreadableAnswer = "An error occurred...";
-inline constexpr const char* kDownloadServerError = "Server error...";
-inline constexpr const char* kDownloadUnknownError = "An unknown error occurred...";
-inline constexpr const char* kInvalidLevelData = "The level you selected\nhas invalid data.";
+inline const StaticText kLoadingLevel{"Loading Level..."};
+inline const StaticText kConnectionFailed{"Connection failed"};
+inline const StaticText kUnreadableAnswer{"An error occurred..."};
+inline const StaticText kDownloadServerError{"Server error..."};
+inline const StaticText kDownloadUnknownError{"An unknown error occurred..."};
+inline const StaticText kInvalidLevelData{"The level you selected\nhas invalid data."};
 
 // The status a download hands to its result handling: the response's, 0 for
 // an answer refused as oversized (which then reads as an unknown error).

@@ -14,8 +14,15 @@
 #include "game/online/OnlineAnswers.h"
 #include "game/online/ScreenParts.h"
 #include "game/online/WebRequest.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kByAuthor{"by {0}"};
+const StaticText kLevelId{"ID: {0}"};
+
+}  // namespace
 
 // ---------------------------------------------------------------- OnlineLevelsHub
 
@@ -176,7 +183,7 @@ void LevelButtonScript::Start() { editor = bp::World::Current().FindObjectOfType
 
 void LevelButtonScript::Update() {
   if (nameText) nameText->text = ShownText(levelName, false);
-  if (authorText) authorText->text = "by " + ShownText(author, false);
+  if (authorText) authorText->text = kByAuthor.Fill({ShownText(author, false)});
   ShowDifficultyPicture(difficultyImage.get(), editor.get(), difficulty);
 }
 
@@ -194,7 +201,7 @@ void LevelButtonScript::RemapReferences(const bp::RefRemapper& map) {
 // ---------------------------------------------------------------- IDViewer
 
 void IDViewer::Update() {
-  if (myText) myText->text = "ID: " + std::to_string(LevelEditor::currentID);
+  if (myText) myText->text = kLevelId.Fill({std::to_string(LevelEditor::currentID)});
 }
 
 void IDViewer::RemapReferences(const bp::RefRemapper& map) { map(myText); }

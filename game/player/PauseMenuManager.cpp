@@ -89,7 +89,7 @@ void PauseMenuManager::Update() {
   if (ControlBindings::PausePressed()) PauseButton();
   if (inPracticeMode && bp::Input::GetKeyDown(bp::Key::X) && pathFollower && pathFollower->ready)
     DeleteCheckpoint();
-  if (paused && practiceButtonText) practiceButtonText->text = inPracticeMode ? kEndPracticeLabel : kPracticeLabel;
+  if (paused && practiceButtonText) practiceButtonText->text = inPracticeMode ? kEndPracticeLabel.str() : kPracticeLabel.str();
   if (pathToggle) {
     pathOn = pathToggle->isOn();
     if (pathViewer) pathViewer->SetActive(pathOn);
@@ -137,11 +137,11 @@ void PauseMenuManager::HidePublisherRestrictedControls() {
   if (!uiObject) return;
   bp::GameObject* button = ChildNamed(uiObject, "Button (1)");
   const bp::Text* first = button ? button->GetComponentInChildren<bp::Text>(true) : nullptr;
-  if (button && first && first->text == kPracticeLabel) {
+  if (button && first && first->text == kPracticeLabel.str()) {
     button->SetActive(false);
   } else {
     for (bp::Text* label : uiObject->GetComponentsInChildren<bp::Text>(false))
-      if (label->text == kPracticeLabel)
+      if (label->text == kPracticeLabel.str())
         if (bp::Transform* parent = label->transform()->parent()) parent->gameObject()->SetActive(false);
   }
   if (bp::GameObject* slider = ChildNamed(uiObject, "Slider")) slider->SetActive(false);

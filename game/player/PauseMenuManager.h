@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/common/GameWords.h"
+#include "game/translation/StaticText.h"
 
 namespace bp {
 class Text;
@@ -30,8 +31,8 @@ class PauseMenuManager : public bp::Behaviour {
   static inline bool paused = false;
   static inline bool pathOn = false;
 
-  static constexpr const char* kPracticeLabel = "Practice Mode";
-  static constexpr const char* kEndPracticeLabel = "End Practice";
+  static inline const StaticText kPracticeLabel{"Practice Mode"};
+  static inline const StaticText kEndPracticeLabel{"End Practice"};
 
   // ---- scene data -----------------------------------------------------------
   bp::Ref<bp::Text> practiceButtonText;

@@ -193,13 +193,13 @@ void BuildPanels(FlatEditor* editor, FlatCamera* camera, FlatMusic* music, BeatL
 
   // The tools, in a row under it.
   const float top = -232;
-  SmallButton("Quit Button", canvas, "Quit", Corner({0, 1}, {16, top}, {200, 64}), [ed] {
+  SmallButton("Quit Button", canvas, "Quit", Corner({0, 1}, {16, top}, {130, 64}), [ed] {
     if (ed) ed->SaveAndQuit();
   });
-  SmallButton("Undo Button", canvas, "Undo", Corner({0, 1}, {226, top}, {100, 64}), [ed] {
+  SmallButton("Undo Button", canvas, "Undo", Corner({0, 1}, {156, top}, {165, 64}), [ed] {
     if (ed) ed->Undo();
   });
-  SmallButton("Redo Button", canvas, "Redo", Corner({0, 1}, {336, top}, {100, 64}), [ed] {
+  SmallButton("Redo Button", canvas, "Redo", Corner({0, 1}, {331, top}, {165, 64}), [ed] {
     if (ed) ed->Redo();
   });
   SmallButton("Clear Layer Button", canvas, "Clear Layer", Corner({0, 1}, {16, top - 74}, {200, 64}), [ed] {

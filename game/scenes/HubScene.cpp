@@ -14,8 +14,14 @@
 #include "game/menus/UiKit.h"
 #include "game/scenes/EditorBackdrop.h"
 #include "game/scenes/EditorScenes.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
+namespace {
+
+const StaticText kByAuthor{"by {0}"};
+
+}  // namespace
 
 namespace {
 
@@ -40,8 +46,8 @@ void BuildHub() {
   bp::Ref<HubManager> ref = hub;
 
   GameObject* canvas = ui::Canvas("Hub UI", 0);
-  ui::Label("Title", canvas, LevelEditor::levelName, 96, At(0, 420, 1600, 130), true);
-  ui::Label("Author", canvas, "by " + LevelEditor::levelAuthor, 44, At(0, 330, 1200, 70));
+  ui::ShowsPlayerText(ui::Label("Title", canvas, LevelEditor::levelName, 96, At(0, 420, 1600, 130), true));
+  ui::ShowsPlayerText(ui::Label("Author", canvas, kByAuthor.Fill({LevelEditor::levelAuthor}), 44, At(0, 330, 1200, 70)));
 
   GameObject* panel = ui::Panel("Screens", canvas, At(0, -30, 1500, 560));
   struct Entry {

@@ -27,6 +27,7 @@
 #include "game/menus/PublisherHooks.h"
 #include "game/menus/UiKit.h"
 #include "game/runtime/AmbientScripts.h"
+#include "game/translation/StaticText.h"
 
 namespace beatpath {
 
@@ -103,6 +104,10 @@ namespace {
 
 constexpr float kPage = 3000;  // the strip's page spacing (movementDistance)
 
+const StaticText kDifficulty{"Difficulty {0}/10"};
+const StaticText kComplete{"Complete"};
+const StaticText kBestPercent{"Best {0}%"};
+
 // ------------------------------------------------------------ the pages
 
 RectLayout At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
@@ -131,11 +136,11 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
   }, 56);
   SceneButton("Create Button", column, "Create", At(0, 70, 600, 110), menu, scene::kSaveSelect, 56);
   SceneButton("Online Button", column, "Online Levels", At(0, -55, 600, 110), menu, scene::kOnlineHub, 56);
-  ui::Button("About Button", column, "About", At(-205, -190, 190, 100), [menu] {
+  ui::Button("About Button", column, "About", At(-235, -190, 200, 100), [menu] {
     if (menu) menu->About();
   }, 40);
-  SceneButton("Settings Button", column, "Settings", At(0, -190, 200, 100), menu, scene::kSettings, 40);
-  ui::Button("Quit Button", column, "Quit", At(205, -190, 190, 100), [menu] {
+  SceneButton("Settings Button", column, "Settings", At(0, -190, 250, 100), menu, scene::kSettings, 40);
+  ui::Button("Quit Button", column, "Quit", At(235, -190, 200, 100), [menu] {
     if (menu) menu->Quit();
   }, 40);
 }
@@ -143,9 +148,9 @@ void BuildMainPage(GameObject* strip, bp::Ref<MenuButtonScript> menu) {
 // What the level list shows beside a level's name: its difficulty and the
 // best the player reached in it.
 std::string LevelStanding(const BuiltinLevelInfo& info, const LevelProgress& progress) {
-  std::string text = "Difficulty " + std::to_string(info.difficulty) + "/10   ";
-  if (progress.completions > 0) return text + "Complete";
-  return text + "Best " + std::to_string(static_cast<int>(std::floor(progress.bestPercent))) + "%";
+  const std::string text = kDifficulty.Fill({std::to_string(info.difficulty)}) + "   ";
+  if (progress.completions > 0) return text + kComplete.str();
+  return text + kBestPercent.Fill({std::to_string(static_cast<int>(std::floor(progress.bestPercent)))});
 }
 
 // Five level buttons of a levels page; with an advertising provider the

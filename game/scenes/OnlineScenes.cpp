@@ -20,6 +20,7 @@
 #include "game/online/OnlineLevelsHub.h"
 #include "game/online/Submission.h"
 #include "game/online/WebRequest.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath {
 
@@ -50,6 +51,8 @@ CardLabels BuildCardLabels(GameObject* card) {
   labels.name->alignment = bp::TextAnchor::MiddleLeft;
   labels.author = ui::Label("Level Author", card, "", 48, At(90, 0, 900, 70));
   labels.author->alignment = bp::TextAnchor::MiddleLeft;
+  ui::ShowsPlayerText(labels.name);
+  ui::ShowsPlayerText(labels.author);
   GameObject* picture = ui::Node("Difficulty", card, At(-500, 50, 160, 160));
   labels.difficulty = picture->AddComponent<bp::Image>();
   labels.difficulty->preserveAspect = true;
@@ -115,6 +118,8 @@ GameObject* BuildEntryTemplate() {
   script->nameText->alignment = bp::TextAnchor::MiddleLeft;
   script->authorText = ui::Label("Author", entry, "", 32, At(60, -28, 560, 44));
   script->authorText->alignment = bp::TextAnchor::MiddleLeft;
+  ui::ShowsPlayerText(script->nameText.get());
+  ui::ShowsPlayerText(script->authorText.get());
   GameObject* picture = ui::Node("Difficulty", entry, At(-310, 0, 90, 90));
   script->difficultyImage = picture->AddComponent<bp::Image>();
   script->difficultyImage->raycastTarget = false;
@@ -146,6 +151,7 @@ void BuildOnlineHub() {
   GameObject* inputGo = ui::Node("ID Input", idPanel, At(0, 20, 560, 100));
   auto* input = inputGo->AddComponent<bp::InputField>();
   input->placeholder = "Type an ID";
+  inputGo->AddComponent<Translator>();
   input->characterLimit = 16;
   input->fontSize = 52;
   hub->idInput = input;

@@ -33,6 +33,7 @@
 #include "game/editor/PathWorldViewer.h"
 #include "game/levels/LevelEditor.h"
 #include "game/menus/UiKit.h"
+#include "game/translation/Translator.h"
 
 namespace beatpath {
 
@@ -170,8 +171,8 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   ui::Button("Quit Button", canvas, "Save and Quit", Corner(topRight, -30, -30, 360, 96), [editor] {
     if (editor) editor->SaveAndQuit();
   }, 40);
-  auto* helpButton = ui::Button("Help Button", canvas, "Help", Corner(topRight, -30, -140, 170, 90), {}, 40);
-  ui::Button("Reset Camera Button", canvas, "Reset View", Corner(topRight, -220, -140, 170, 90), [camera] {
+  auto* helpButton = ui::Button("Help Button", canvas, "Help", Corner(topRight, -30, -140, 140, 90), {}, 40);
+  ui::Button("Reset Camera Button", canvas, "Reset View", Corner(topRight, -180, -140, 260, 90), [camera] {
     if (camera) camera->ResetPosition();
   }, 34);
 
@@ -182,10 +183,10 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   c.modeImage = face->AddComponent<bp::Image>();
   c.modeImage->color = ui::kAccent;
   ui::Label("Mode Label", mode->gameObject(), "Flat / 3D", 34, Corner(bottomLeft, 96, 0, 160, 100));
-  ui::Button("Undo Button", canvas, "Undo", Corner(bottomLeft, 310, 30, 170, 100), [editor] {
+  ui::Button("Undo Button", canvas, "Undo", Corner(bottomLeft, 310, 30, 210, 100), [editor] {
     if (editor) editor->Undo();
   }, 40);
-  ui::Button("Redo Button", canvas, "Redo", Corner(bottomLeft, 500, 30, 170, 100), [editor] {
+  ui::Button("Redo Button", canvas, "Redo", Corner(bottomLeft, 530, 30, 210, 100), [editor] {
     if (editor) editor->Redo();
   }, 40);
 
@@ -194,6 +195,7 @@ Controls BuildControls(bp::Ref<LevelPathEditor> editor, bp::Ref<PathCamera> came
   GameObject* dropObject = ui::Node("Preview Dropdown", preview, Corner(topRight, -20, -12, 320, 70));
   c.dropdown = dropObject->AddComponent<bp::Dropdown>();
   c.dropdown->AddOptions({"No objects", "Section", "Full level"});
+  dropObject->AddComponent<Translator>();
   c.dropdown->fontSize = 34;
   GameObject* sliderObject = ui::Node("Section Slider", preview, Corner(bottomLeft, 20, 24, 520, 70));
   c.slider = sliderObject->AddComponent<bp::Slider>();

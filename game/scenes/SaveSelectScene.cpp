@@ -59,6 +59,7 @@ void BuildSaveSelect() {
     });
     ui::Label("Number", button->gameObject(), number, 40, At(-270, 0, 80, 100), true)->color = ui::kAccent;
     bp::Text* label = button->gameObject()->GetComponentInChildren<bp::Text>();
+    ui::ShowsPlayerText(label);
     label->fontSize = 46;
     screen->slotLabels.push_back(label);
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/common/GameWords.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/UiKit.h"
 #include "game/scenes/MenuScene.h"
@@ -12,7 +13,9 @@ namespace {
 
 void BuildSettings() {
   BuildTitleView();
-  BuildSettingsPanel(ui::Canvas("Settings UI", 0), [] { bp::SceneManager::LoadScene(scene::kMenu); });
+  SettingsMenu* menu =
+      BuildSettingsPanel(ui::Canvas("Settings UI", 0), [] { bp::SceneManager::LoadScene(scene::kMenu); });
+  menu->onLanguageChanged = [] { bp::SceneManager::LoadScene(scene::kSettings); };
 }
 
 }  // namespace

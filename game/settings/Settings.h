@@ -31,6 +31,8 @@ struct Settings {
   std::vector<std::string> pauseButtons{"start"};
   int uiScalePercent = 100;
   bool colourBlindPalette = false;
+  // The language the game speaks ("en", "de", "es"); empty follows the system.
+  std::string language;
 
   // The settings the running game uses: the defaults until the program loads
   // the file; the settings screen changes them.

@@ -137,6 +137,7 @@ Settings SettingsFile::Load() {
   ReadNames(doc, "pauseButtons", s.pauseButtons);
   Read(doc, "uiScalePercent", s.uiScalePercent, &json::is_number_integer);
   Read(doc, "colourBlindPalette", s.colourBlindPalette, &json::is_boolean);
+  Read(doc, "language", s.language, &json::is_string);
   document_ = std::move(doc);
   return s.Clamped();
 }
@@ -156,6 +157,7 @@ std::string SettingsFile::Serialise(const Settings& settings) const {
   doc["pauseButtons"] = s.pauseButtons;
   doc["uiScalePercent"] = s.uiScalePercent;
   doc["colourBlindPalette"] = s.colourBlindPalette;
+  doc["language"] = s.language;
   return doc.dump(2) + "\n";
 }
 

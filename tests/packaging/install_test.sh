@@ -23,6 +23,7 @@ cmake --install "$build" --prefix "$work/installed" >"$work/install.log" || { ca
 # The files the packages ship, where a desktop and a host look for them.
 for f in bin/beatpath bin/beatpath-level bin/beatpath-server \
          "share/beatpath/replays/Delightful Dance.replay" \
+         share/beatpath/translation/de.txt share/beatpath/translation/es.txt \
          share/applications/org.beatpath.Beatpath.desktop \
          share/metainfo/org.beatpath.Beatpath.metainfo.xml \
          share/icons/hicolor/scalable/apps/beatpath.svg \
@@ -84,6 +85,11 @@ case "$(printf '%s\n' "$result" | tail -n 1)" in
   "result: won"*) ;;
   *) fail "the installed game printed: $result" ;;
 esac
+
+# ... its translation tables too.
+BEATPATH_LANGUAGE=de "$prefix/bin/beatpath" --headless --scene Menu --steps 2 >/dev/null 2>"$work/german.err" \
+  || { cat "$work/german.err"; fail "the installed game in German exited with $?"; }
+if grep -q "No translation table" "$work/german.err"; then cat "$work/german.err"; fail "the installed game found no German table"; fi
 
 rows=$("$prefix/bin/beatpath-level" builtin "Delightful Dance") || fail "beatpath-level builtin"
 [ "$(printf '%s\n' "$rows" | wc -l)" -gt 10 ] || fail "beatpath-level printed too little: $rows"
