@@ -268,7 +268,7 @@ LevelProgressHud* BuildProgressHud(GameObject* group, GameObject* canvas, const 
     if (rig.follower && !player::PlayingRecording()) {
       rig.follower->waitForClick = true;
       // Below the middle, clear of the avatar in the left third and of the credit above.
-      GameObject* prompt = ui::Panel("Start Prompt", canvas, Centered(0, -230, 640, 120));
+      GameObject* prompt = ui::Panel("Start Prompt", canvas, Centered(0, -230, 760, 120));
       prompt->GetComponent<bp::Image>()->raycastTarget = false;
       ui::Label("Text", prompt, StartPrompt::kText, 60, true);
       prompt->AddComponent<StartPrompt>()->follower = rig.follower;

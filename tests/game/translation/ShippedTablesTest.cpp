@@ -23,6 +23,7 @@
 #include "game/levels/LevelEditor.h"
 #include "game/player/PauseMenuManager.h"
 #include "game/player/RunResult.h"
+#include "game/menus/LevelProgressHud.h"
 #include "game/scenes/AllScenes.h"
 #include "game/translation/LanguageChoice.h"
 #include "game/translation/TranslatorEntry.h"
@@ -137,6 +138,7 @@ class SceneRun {
     PauseMenuManager::inPracticeMode = false;
     PauseMenuManager::paused = false;
     player::ResetRun();
+    LevelProgressHud::EndSession();  // every run is a first visit, with its start prompt
     AddGameSystems(engine_, true);
     loaded = engine_.LoadSceneNow(scene);
     for (int i = 0; i < 5; ++i) engine_.RunFrame(1.0f / 50.0f);
