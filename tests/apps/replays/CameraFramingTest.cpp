@@ -25,32 +25,38 @@
 namespace beatpath {
 namespace {
 
-class CameraFraming : public ::testing::TestWithParam<const char*> {};
+class CameraFraming : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(CameraFraming, KeepsTheAvatarInTheMiddleOfThePictureAndUnhidden) {
   const std::vector<FlightSample> samples = TraceReplay(GetParam());
   int moving = 0, framed = 0, outside = 0, blocked = 0;
-  for (const FlightSample& s : samples) {
-    if (!s.moving || s.dead) continue;
+  for (const FlightSample &s : samples) {
+    if (!s.moving || s.dead)
+      continue;
     ++moving;
     framed += s.Framed(0.8f);
-    outside += !FlightSample{.screenX = s.screenX, .screenY = s.screenY}.Framed(0.8f);
+    outside +=
+        !FlightSample{.screenX = s.screenX, .screenY = s.screenY}.Framed(0.8f);
     blocked += s.blocked;
   }
   ASSERT_GT(moving, 1000) << GetParam();
   const double share = static_cast<double>(framed) / moving;
   RecordProperty("framed", std::to_string(share));
-  std::printf("%s: %.2f %% of %d moving steps framed and in sight\n", GetParam(), share * 100.0, moving);
-  EXPECT_GE(share, 0.99) << GetParam() << ": " << outside << " of " << moving << " steps outside the band, "
-                         << blocked << " hidden";
+  std::printf("%s: %.2f %% of %d moving steps framed and in sight\n",
+              GetParam(), share * 100.0, moving);
+  EXPECT_GE(share, 0.99) << GetParam() << ": " << outside << " of " << moving
+                         << " steps outside the band, " << blocked << " hidden";
 }
 
 // The game's own --trace option writes the same samples, one line a step.
 TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
   const std::string path = ::testing::TempDir() + "/flight.trace";
-  const std::string command = std::string("\"") + BEATPATH_GAME + "\" --headless --scene \"Delightful Dance\" --replay \"" +
-                              BEATPATH_REPLAYS_DIR + "/Delightful Dance.replay\" --seconds 10 --trace \"" + path +
-                              "\" > /dev/null";
+  const std::string command =
+      std::string("\"") + BEATPATH_GAME +
+      "\" --headless --scene \"Delightful Dance\" --replay \"" +
+      BEATPATH_REPLAYS_DIR +
+      "/Delightful Dance.replay\" --seconds 10 --trace \"" + path +
+      "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(path);
   std::string line;
@@ -65,10 +71,13 @@ TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
     double time;
     float distance, height, x, y;
     int shape, gravity, dead, blocked;
-    ASSERT_TRUE(fields >> step >> time >> distance >> shape >> gravity >> height >> dead >> x >> y >> blocked) << line;
+    ASSERT_TRUE(fields >> step >> time >> distance >> shape >> gravity >>
+                height >> dead >> x >> y >> blocked)
+        << line;
     std::string rest;
     EXPECT_FALSE(fields >> rest) << "ten columns: " << line;
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << "tab-separated: " << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9)
+        << "tab-separated: " << line;
     if (lines > 0) {
       EXPECT_EQ(step, lastStep + 1) << line;
     }
@@ -77,7 +86,8 @@ TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
     EXPECT_TRUE(gravity == -1 || gravity == 1) << line;
     EXPECT_TRUE(dead == 0 || dead == 1) << line;
     EXPECT_TRUE(blocked == 0 || blocked == 1) << line;
-    EXPECT_TRUE(x > 0 && x < 1 && y > 0 && y < 1) << "the avatar is on screen: " << line;
+    EXPECT_TRUE(x > 0 && x < 1 && y > 0 && y < 1)
+        << "the avatar is on screen: " << line;
     lastStep = step;
     lastDistance = distance;
     ++lines;
@@ -86,17 +96,8 @@ TEST(FlightTraceFile, HoldsOneCheckedLinePerFixedStep) {
   EXPECT_GT(lastDistance, 50.0f) << "the replay ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraFraming,
-                         ::testing::Values(scene::kDelightfulDance, scene::kOverworld, scene::kBlipStream,
-                                           scene::kAircraft, scene::kElectrobrawl, scene::kShadowSiege,
-                                           scene::kSusConfusion, scene::kAmpItUp, scene::kMoonRaiders,
-                                           scene::kCosmicGrowl),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name;
-                           for (const char* c = info.param; *c; ++c)
-                             if (*c != ' ') name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraFraming, kEveryBuiltinLevel,
+                         LevelTestName);
 
-}  // namespace
-}  // namespace beatpath
+} // namespace
+} // namespace beatpath
