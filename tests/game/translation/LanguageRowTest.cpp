@@ -20,37 +20,52 @@ namespace {
 
 using testing::ScreenDriver;
 
-std::string TextOf(const std::string& object) {
-  bp::GameObject* go = ScreenDriver::FindActive(object);
+std::string TextOf(const std::string &object) {
+  bp::GameObject *go = ScreenDriver::FindActive(object);
   return go ? go->GetComponent<bp::Text>()->text : "(missing " + object + ")";
 }
 
-TEST(LanguageRow, SwitchesTheLanguageAtOnceAndKeepsIt) {
+// Each test starts in English with the language left to the system (a C
+// locale), its settings in a folder of its own, and leaves things so.
+class LanguageRow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_HOME", (driver.folder / "config").c_str(), 1);
+    ::unsetenv("BEATPATH_LANGUAGE");
+    ::setenv("LC_ALL", "C", 1);
+    Settings::Current() = Settings{};
+    TranslatorManager::Init("en");
+    RegisterAllScenes();
+  }
+  void TearDown() override {
+    TranslatorManager::Init("en");
+    Settings::Current() = Settings{};
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("LC_ALL");
+  }
+
   ScreenDriver driver;
-  ::setenv("XDG_CONFIG_HOME", (driver.folder / "config").c_str(), 1);
-  ::unsetenv("BEATPATH_LANGUAGE");
-  ::setenv("LC_ALL", "C", 1);
-  Settings::Current() = Settings{};
-  TranslatorManager::Init("en");
-  RegisterAllScenes();
+};
+
+TEST_F(LanguageRow, SwitchesTheLanguageAtOnceAndKeepsIt) {
   ASSERT_TRUE(driver.engine.LoadSceneNow(scene::kSettings));
   driver.Frames(2);
   EXPECT_EQ(TextOf("Language Value"), "Automatic");
 
-  driver.Click("Language Up");  // English
+  driver.Click("Language Up"); // English
   driver.Frames(2);
   EXPECT_EQ(TextOf("Language Value"), "English");
-  driver.Click("Language Up");  // Deutsch
+  driver.Click("Language Up"); // Deutsch
   driver.Frames(2);
   EXPECT_EQ(Settings::Current().language, "de");
   EXPECT_EQ(TranslatorManager::language(), "de");
   EXPECT_EQ(TextOf("Language Value"), "Deutsch");
   EXPECT_EQ(TextOf("Title"), "Einstellungen");
   EXPECT_EQ(TextOf("Language Label"), "Sprache");
-  driver.Click("Language Up");  // Español
+  driver.Click("Language Up"); // Español
   driver.Frames(2);
   EXPECT_EQ(TextOf("Title"), "Ajustes");
-  driver.Click("Language Down");  // back to Deutsch
+  driver.Click("Language Down"); // back to Deutsch
   driver.Frames(2);
   EXPECT_EQ(TextOf("Language Value"), "Deutsch");
 
@@ -60,51 +75,37 @@ TEST(LanguageRow, SwitchesTheLanguageAtOnceAndKeepsIt) {
   std::ifstream in(SettingsFile::DefaultPath());
   std::stringstream file;
   file << in.rdbuf();
-  EXPECT_NE(file.str().find("\"language\": \"de\""), std::string::npos) << file.str();
+  EXPECT_NE(file.str().find("\"language\": \"de\""), std::string::npos)
+      << file.str();
   // The menu it leads to speaks German too.
   EXPECT_EQ(driver.Scene(), scene::kMenu);
-  bp::GameObject* play = ScreenDriver::FindActive("Play Button");
+  bp::GameObject *play = ScreenDriver::FindActive("Play Button");
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->GetComponentInChildren<bp::Text>()->text, "Spielen");
-
-  TranslatorManager::Init("en");
-  Settings::Current() = Settings{};
-  ::unsetenv("XDG_CONFIG_HOME");
-  ::unsetenv("LC_ALL");
 }
 
-TEST(LanguageRow, OverAPausedLevelTheSettingsComeBackInTheNewLanguage) {
-  ScreenDriver driver;
-  ::setenv("XDG_CONFIG_HOME", (driver.folder / "config").c_str(), 1);
-  ::unsetenv("BEATPATH_LANGUAGE");
-  ::setenv("LC_ALL", "C", 1);
-  Settings::Current() = Settings{};
-  TranslatorManager::Init("en");
-  RegisterAllScenes();
+TEST_F(LanguageRow, OverAPausedLevelTheSettingsComeBackInTheNewLanguage) {
   ASSERT_TRUE(driver.engine.LoadSceneNow(scene::kDelightfulDance));
   driver.Frames(3);
   driver.Key(bp::Key::Escape);
   driver.Click("Settings Button");
   driver.Frames(2);
   ASSERT_EQ(TextOf("Language Value"), "Automatic");
-  driver.Click("Language Up");  // English
+  driver.Click("Language Up"); // English
   driver.Frames(2);
-  driver.Click("Language Up");  // Deutsch
+  driver.Click("Language Up"); // Deutsch
   driver.Frames(2);
   EXPECT_EQ(TextOf("Language Value"), "Deutsch");
   EXPECT_EQ(TextOf("Title"), "Einstellungen");
   int settingsViews = 0;
-  for (bp::GameObject* go : bp::World::Current().objects())
-    if (go && go->name == "Settings Over Pause" && !go->IsDestroyRequested()) ++settingsViews;
+  for (bp::GameObject *go : bp::World::Current().objects())
+    if (go && go->name == "Settings Over Pause" && !go->IsDestroyRequested())
+      ++settingsViews;
   EXPECT_EQ(settingsViews, 1) << "the old view is gone";
-  EXPECT_EQ(driver.Scene(), scene::kDelightfulDance) << "the level stays where it was";
+  EXPECT_EQ(driver.Scene(), scene::kDelightfulDance)
+      << "the level stays where it was";
   EXPECT_TRUE(PauseMenuManager::paused);
-
-  TranslatorManager::Init("en");
-  Settings::Current() = Settings{};
-  ::unsetenv("XDG_CONFIG_HOME");
-  ::unsetenv("LC_ALL");
 }
 
-}  // namespace
-}  // namespace beatpath
+} // namespace
+} // namespace beatpath
