@@ -90,7 +90,7 @@ void OpenSettingsOverPause(PauseMenuManager& menu) {
   // The level shows dimmed behind, and its on-screen buttons are out of reach.
   GameObject* shade = ui::Node("Shade", canvas, RectLayout{});
   shade->GetComponent<bp::RectTransform>()->Stretch();
-  shade->AddComponent<bp::Image>()->color = bp::Color{0.02f, 0.03f, 0.06f, 0.6f};
+  shade->AddComponent<bp::Image>()->color = bp::Color{0.02f, 0.03f, 0.06f, 0.88f};
   if (menu.uiObject) menu.uiObject->SetActive(false);
   bp::Ref<PauseMenuManager> m = &menu;
   bp::Ref<GameObject> view = canvas;
