@@ -400,8 +400,9 @@ void World::Compact(bool force) {
   // Closing holes costs a walk of the list and stepping over them a little
   // each time the list is walked. The object lists are walked by finds only,
   // so they wait for many holes; each pass list is walked every frame or
-  // fixed step, so it is closed once its holes outnumber its entries (most
-  // behaviours leave most passes on their first visit).
+  // fixed step, so it is closed once an eighth of it is holes (most
+  // behaviours leave most passes on their first visit, and objects come and
+  // go all along a level: stepping over holes cost more than closing them).
   if (holes_ > 0 && (force || holes_ * 4 >= objects_.size() + behaviours_.size())) {
     holes_ = 0;
     std::erase(objects_, nullptr);
@@ -412,7 +413,7 @@ void World::Compact(bool force) {
   if (holes_ > 0) needsCompact_ = true;
   for (int pass = 0; pass < 4; ++pass) {
     std::vector<Behaviour*>& list = passes_[pass];
-    if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 2 > list.size())) {
+    if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 8 > list.size())) {
       passHoles_[pass] = 0;
       std::erase(list, nullptr);
       for (size_t i = 0; i < list.size(); ++i) EntryBehaviour(list[i])->passSlot_[pass] = i;
