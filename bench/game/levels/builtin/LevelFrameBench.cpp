@@ -45,22 +45,30 @@ std::optional<bp::InputScript> LongestReplay() {
   return bp::InputScript::Load(std::string(BEATPATH_REPLAYS_DIR) + "/" + kLongest + ".replay", &error);
 }
 
+// The longest level loaded headless with its replay driving it.
+struct LongestLevelReplay {
+  explicit LongestLevelReplay(const bp::InputScript& replay) : script(replay) {
+    AddGameSystems(engine, true);
+    engine.SetInputScript(&script);
+    player::ResetRun();
+    engine.LoadSceneNow(kLongest);
+  }
+
+  bp::InputScript script;
+  bp::Engine engine{bp::EngineConfig{.headless = true}};
+  player::PlayingRecordingScope recording;
+  const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
+};
+
 // The replay's frame with the most live objects (found once).
 int BusiestFrame(const bp::InputScript& replay) {
   static int busiest = -1;
   if (busiest >= 0) return busiest;
-  bp::InputScript script = replay;
-  bp::Engine engine(bp::EngineConfig{.headless = true});
-  AddGameSystems(engine, true);
-  engine.SetInputScript(&script);
-  player::ResetRun();
-  player::PlayingRecordingScope recording;
-  engine.LoadSceneNow(kLongest);
+  LongestLevelReplay run(replay);
   size_t most = 0;
-  const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
   for (int frame = 1; frame < 60 * 300 && !RunIsOver(); ++frame) {
-    engine.RunFrame(dt);
-    const size_t live = engine.world().liveObjectCount();
+    run.engine.RunFrame(run.dt);
+    const size_t live = run.engine.world().liveObjectCount();
     if (live > most) {
       most = live;
       busiest = frame;
@@ -84,14 +92,9 @@ void FrameAtTheBusiestMoment(benchmark::State& state) {
   const int extra = static_cast<int>(state.range(0));
   size_t live = 0;
   for (auto _ : state) {
-    bp::InputScript script = *replay;
-    bp::Engine engine(bp::EngineConfig{.headless = true});
-    AddGameSystems(engine, true);
-    engine.SetInputScript(&script);
-    player::ResetRun();
-    player::PlayingRecordingScope recording;
-    engine.LoadSceneNow(kLongest);
-    const float dt = 1.0f / static_cast<float>(script.framesPerSecond());
+    LongestLevelReplay run(*replay);
+    bp::Engine& engine = run.engine;
+    const float dt = run.dt;
     for (int frame = 1; frame < busiest - kTimedFrames / 2; ++frame) engine.RunFrame(dt);
     const TemplateList& templates = BuiltinCatalogue();
     const ItemKind kinds[] = {ItemKind::DecoSawblade, ItemKind::DecoSpikeBall, ItemKind::Pulser, ItemKind::Spike,
