@@ -41,7 +41,6 @@ struct Materials {
   std::shared_ptr<bp::Material> blockEdge = Palette::SchemeMaterial(Palette::SchemeRole::BlockEdge, "Block Edge");
   std::shared_ptr<bp::Material> hazardBody = Palette::SchemeMaterial(Palette::SchemeRole::HazardBody, "Hazard");
   std::shared_ptr<bp::Material> hazardGlow = Palette::SchemeMaterial(Palette::SchemeRole::HazardGlow, "Hazard Glow");
-  std::shared_ptr<bp::Material> hazardHalo = Palette::SchemeMaterial(Palette::SchemeRole::HazardHalo, "Hazard Halo");
   std::shared_ptr<bp::Material> finish = Palette::Glow("Finish", Palette::kFinish);
   // Softly shaded, so a decoration stays close to the sky behind it.
   std::shared_ptr<bp::Material> deco = [] {

@@ -28,12 +28,11 @@ std::vector<Tracked>& TrackedMaterials() {
   return list;
 }
 
-// Unlit glows and the additive halo keep their look; only the colour moves.
+// Unlit glows keep their look; only the colour moves.
 bp::ShaderKind ShaderFor(SchemeRole role) {
   switch (role) {
     case SchemeRole::BlockBody:
     case SchemeRole::HazardBody: return bp::ShaderKind::Lit;
-    case SchemeRole::HazardHalo: return bp::ShaderKind::Additive;
     case SchemeRole::BlockEdge:
     case SchemeRole::HazardGlow: break;
   }
@@ -43,7 +42,7 @@ bp::ShaderKind ShaderFor(SchemeRole role) {
 }  // namespace
 
 const HazardScheme& StandardScheme() {
-  static const HazardScheme scheme{kBlockBody, kBlockEdge, kHazardBody, kHazardGlow, {1.0f, 0.1f, 0.08f, 0.55f}};
+  static const HazardScheme scheme{kBlockBody, kBlockEdge, kHazardBody, kHazardGlow};
   return scheme;
 }
 
@@ -53,8 +52,7 @@ const HazardScheme& ColourBlindScheme() {
   static const HazardScheme scheme{{0.06f, 0.07f, 0.12f, 1},
                                    {0.20f, 0.55f, 1.00f, 1},
                                    {0.95f, 0.45f, 0.10f, 1},
-                                   {0.85f, 0.30f, 0.00f, 1},
-                                   {0.85f, 0.30f, 0.00f, 0.55f}};
+                                   {0.85f, 0.30f, 0.00f, 1}};
   return scheme;
 }
 
@@ -63,10 +61,9 @@ bp::Color SchemeColour(const HazardScheme& scheme, SchemeRole role) {
     case SchemeRole::BlockBody: return scheme.blockBody;
     case SchemeRole::BlockEdge: return scheme.blockEdge;
     case SchemeRole::HazardBody: return scheme.hazardBody;
-    case SchemeRole::HazardGlow: return scheme.hazardGlow;
-    case SchemeRole::HazardHalo: break;
+    case SchemeRole::HazardGlow: break;
   }
-  return scheme.hazardHalo;
+  return scheme.hazardGlow;
 }
 
 const HazardScheme& CurrentScheme() { return gColourBlind ? ColourBlindScheme() : StandardScheme(); }

@@ -20,12 +20,12 @@ std::shared_ptr<bp::Material> Glow(const char* name, bp::Color color);
 // scheme makes hazards orange and block edges blue, which stay apart under
 // protanopia, deuteranopia and tritanopia alike.
 struct HazardScheme {
-  bp::Color blockBody, blockEdge, hazardBody, hazardGlow, hazardHalo;
+  bp::Color blockBody, blockEdge, hazardBody, hazardGlow;
 };
 const HazardScheme& StandardScheme();
 const HazardScheme& ColourBlindScheme();
 
-enum class SchemeRole { BlockBody, BlockEdge, HazardBody, HazardGlow, HazardHalo };
+enum class SchemeRole { BlockBody, BlockEdge, HazardBody, HazardGlow };
 bp::Color SchemeColour(const HazardScheme& scheme, SchemeRole role);
 // A shared material whose colour follows the scheme in use: the blocks' and
 // hazards' materials are made here, so switching the scheme recolours every
