@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -42,7 +43,7 @@ class Component : public Object {
   // Kept with the component: the busiest scripts ask for it every frame.
   Transform* transform() const { return transform_; }
   const std::string& tag() const;
-  bool CompareTag(const std::string& tag) const;
+  bool CompareTag(std::string_view tag) const;
 
   // A copy for Instantiate; declare it with BP_COMPONENT(Type).
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
@@ -131,12 +132,14 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
   bool asleepInUpdate_ = false;  // see World::SetAsleepInUpdate
-  size_t behaviourIndex_ = 0;
+  bool registered_ = false;      // counted among the world's live behaviours
   enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
   uint8_t passesWithoutCallback_ = 0;
-  // Where the behaviour stands in each loop pass's list (see World).
-  static constexpr size_t kNotListed = ~size_t{0};
-  size_t passSlot_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
+  // The loop passes whose lists hold the behaviour now (one bit per pass).
+  uint8_t listedIn_ = 0;
+  // Its place in every pass list: the world's count of behaviours when it
+  // was added, so the lists call behaviours in creation order.
+  uint64_t creationOrder_ = 0;
 };
 
 inline Behaviour* AsBehaviour(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace bp {
 
@@ -76,12 +76,18 @@ class Ref {
 
 // Maps objects of a copied hierarchy to their copies. Components visit the
 // references they hold in RemapReferences so that a copy points into itself.
+// A flat list, sorted on the first lookup: a copy holds a handful of objects,
+// and the list's storage is kept from one copy to the next.
 class RefRemapper {
  public:
-  void Add(const Object* original, Object* copy) { map_[original] = copy; }
-  Object* Map(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+  void Add(const Object* original, Object* copy) {
+    pairs_.push_back({original, copy});
+    sorted_ = false;
+  }
+  Object* Map(const Object* original) const;
+  void Clear() {
+    pairs_.clear();
+    sorted_ = true;
   }
   template <class T>
   void operator()(T*& pointer) const {
@@ -93,7 +99,12 @@ class RefRemapper {
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  struct Pair {
+    const Object* original;
+    Object* copy;
+  };
+  mutable std::vector<Pair> pairs_;
+  mutable bool sorted_ = true;
 };
 
 }  // namespace bp
