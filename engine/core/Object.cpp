@@ -8,13 +8,20 @@ namespace {
 std::atomic<uint64_t> nextInstanceId{1};
 }
 
-Object::Object() : id_(nextInstanceId++), life_(std::make_shared<ObjectLife>()) { life_->object = this; }
+Object::Object() : id_(nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
 
 Object& Object::operator=(const Object&) { return *this; }
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+  if (life_) life_->object = nullptr;
+}
+
+void Object::MakeLife() const {
+  life_ = std::make_shared<ObjectLife>();
+  life_->object = const_cast<Object*>(this);
+}
 
 Object* RefRemapper::Map(const Object* original) const {
   if (!original) return nullptr;

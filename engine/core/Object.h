@@ -29,19 +29,24 @@ class Object {
   // Unique for the whole run; never reused.
   uint64_t GetInstanceID() const { return id_; }
   // Destroy was called (it takes effect at the end of the frame) or it is gone.
-  bool IsDestroyRequested() const { return destroyRequested_ || !life_->object; }
+  bool IsDestroyRequested() const { return destroyRequested_ || (life_ && !life_->object); }
 
-  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+  // Made on first asking: most transforms and many components are never
+  // held by a handle.
+  const std::shared_ptr<ObjectLife>& life() const {
+    if (!life_) MakeLife();
+    return life_;
+  }
 
  protected:
   friend class World;
   void MarkDestroyRequested() { destroyRequested_ = true; }
-  void ClearLife() { life_->object = nullptr; }
 
  private:
+  void MakeLife() const;
   uint64_t id_;
   bool destroyRequested_ = false;
-  std::shared_ptr<ObjectLife> life_;
+  mutable std::shared_ptr<ObjectLife> life_;
 };
 
 // A handle to a game object or component that reads as null once the target
