@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -54,6 +55,10 @@ class Component : public Object {
   virtual const void* componentClass() const = 0;
   // Point references into the copied hierarchy at the copies (after Instantiate).
   virtual void RemapReferences(const RefRemapper&) {}
+  // The loop passes that the component's exact class is known to have no
+  // callback for (see Behaviour), shared by all its objects; null for a
+  // class that did not declare itself with BP_COMPONENT.
+  virtual uint8_t* passesWithoutCallbackOfClass() const { return nullptr; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -91,6 +96,10 @@ inline Behaviour* AsBehaviour(Component* c);
     return &tag;                                                                        \
   }                                                                                     \
   const void* componentClass() const override { return Class(); }                       \
+  uint8_t* passesWithoutCallbackOfClass() const override {                              \
+    static uint8_t passes = 0;                                                          \
+    return typeid(*this) == typeid(Type) ? &passes : nullptr;                           \
+  }                                                                                     \
                                                                                         \
  private:
 
@@ -107,7 +116,8 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   // The loop callbacks' defaults note that the class has none, so the world
-  // stops visiting it for that pass.
+  // stops visiting it for that pass, and skips that pass for the class's
+  // later objects from their Start on (an override never calls these).
   virtual void FixedUpdate() { passesWithoutCallback_ |= kNoFixedUpdate; }
   virtual void Update() { passesWithoutCallback_ |= kNoUpdate; }
   virtual void LateUpdate() { passesWithoutCallback_ |= kNoLateUpdate; }

@@ -531,6 +531,8 @@ void World::RunStarts() {
       // objects cost nothing a frame); enabling one queues it again.
       if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
+      // What its class is known to lack, it never joins.
+      if (const uint8_t* ofClass = b->passesWithoutCallbackOfClass()) b->passesWithoutCallback_ |= *ofClass;
       MarkRunning(b);
       ranAny = true;
       b->Start();

@@ -121,6 +121,7 @@ class World {
       Behaviour* b = list[i].behaviour;
       if (!b) continue;
       if (b->passesWithoutCallback_ & skip) {
+        if (uint8_t* ofClass = b->passesWithoutCallbackOfClass()) *ofClass |= skip;
         Unlist(b, pass);
         continue;
       }

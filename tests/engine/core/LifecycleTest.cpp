@@ -390,3 +390,29 @@ TEST(CoreLifecyclePasses, BehavioursThatStopAndRunAgainKeepTheirCreationOrderPla
     EXPECT_EQ(late, "01234");
   }
 }
+
+TEST_F(CoreLifecycle, WhatAClassLacksIsSkippedForItsLaterObjectsButNotForSubclasses) {
+  struct LateOnly : Behaviour {
+    BP_COMPONENT(LateOnly)
+   public:
+    int late = 0;
+    void LateUpdate() override { ++late; }
+  };
+  // Declared without BP_COMPONENT: it shares its parent's class tag but not
+  // what the parent lacks.
+  struct LateAndUpdate : LateOnly {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* first = world.CreateGameObject("first")->AddComponent<LateOnly>();
+  // Two frames: the first visit finds no Update, the second leaves the pass.
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+  auto* later = world.CreateGameObject("later")->AddComponent<LateOnly>();
+  auto* sub = world.CreateGameObject("sub")->AddComponent<LateAndUpdate>();
+  for (int frame = 0; frame < 3; ++frame) engine.RunFrame(0.02f);
+  EXPECT_EQ(first->late, 5);
+  EXPECT_EQ(later->late, 3);
+  EXPECT_EQ(sub->late, 3);
+  EXPECT_EQ(sub->updates, 3);
+}
