@@ -350,12 +350,16 @@ void World::DestroyComponentNow(Component* component) {
 }
 
 void World::MarkRunning(Behaviour* b) {
-  const bool running = b->started_ && b->enabledState_;
+  unsigned runs = 0;
+  if (b->started_ && b->enabledState_) {
+    runs = 0xFu & ~unsigned{b->passesWithoutCallback_};
+    if (b->asleepInUpdate_) runs &= ~(1u << kUpdatePass);
+  }
+  const unsigned changed = runs ^ b->listedIn_;
+  if (!changed) return;
   for (int pass = 0; pass < 4; ++pass) {
-    const uint8_t bit = static_cast<uint8_t>(1u << pass);
-    const bool runs = running && !(b->passesWithoutCallback_ & bit) && !(pass == kUpdatePass && b->asleepInUpdate_);
-    if (runs == ((b->listedIn_ & bit) != 0)) continue;
-    if (runs) List(b, pass);
+    if (!(changed & (1u << pass))) continue;
+    if (runs & (1u << pass)) List(b, pass);
     else Unlist(b, pass);
   }
 }
