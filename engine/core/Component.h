@@ -147,8 +147,8 @@ class Behaviour : public Component {
   uint8_t passesWithoutCallback_ = 0;
   // The loop passes whose lists hold the behaviour now (one bit per pass).
   uint8_t listedIn_ = 0;
-  // Its place in every pass list: the world's count of behaviours when it
-  // was added, so the lists call behaviours in creation order.
+  // Its place in every pass list: how many behaviours the world had been
+  // given before it, so the lists call behaviours in creation order.
   uint64_t creationOrder_ = 0;
 };
 

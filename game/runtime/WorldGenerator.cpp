@@ -142,7 +142,8 @@ void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, 
                                float angle) {
   // Worked out in full and written once: the preview re-poses thousands of
   // objects per path change, and each write walks the object's children.
-  const bp::Quaternion turned = pose.rotation * bp::Quaternion::Euler(0, 0, 90);
+  static const bp::Quaternion kQuarterTurn = bp::Quaternion::Euler(0, 0, 90);
+  const bp::Quaternion turned = pose.rotation * kQuarterTurn;
   Vector3 at = pose.point + (turned * Vector3::up()) * up + (turned * Vector3::right()) * right;
   // A tiny lift by distance keeps overlapping faces from flickering.
   at += Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f);
