@@ -32,9 +32,16 @@ class Canvas final : public Behaviour {
   // screen: a layout that would run off the screen grows less.
   static void SetUserScale(float scale);
   static float userScale();
-  // Last laid out: the scale and the canvas rectangle in canvas units.
-  float scaleFactor() const { return scale_; }
-  const UIRect& canvasRect() const { return rect_; }
+  // Last laid out (first when stale): the scale and the canvas rectangle in
+  // canvas units.
+  float scaleFactor() const {
+    LayoutDemand::Settle();
+    return scale_;
+  }
+  const UIRect& canvasRect() const {
+    LayoutDemand::Settle();
+    return rect_;
+  }
 
   void OnEnable() override;
   void OnDisable() override;
