@@ -52,11 +52,12 @@ class Canvas final : public Behaviour {
   friend class UISystem;
   float scale_ = 1;
   UIRect rect_{0, 0, 1920, 1080};
-  // The grown scale chosen for the screen size, user scale and widget count
-  // it was chosen at (chosen again when one of them changes).
+  // The grown scale chosen for the screen size, the design's own scale
+  // there, the user scale and the widget count it was chosen at (chosen
+  // again when one of them changes).
   struct Fit {
     int width = 0, height = 0, widgets = -1;
-    float userScale = 0, scale = 1;
+    float base = 0, userScale = 0, scale = 1;
   } fit_;
 };
 

@@ -216,11 +216,12 @@ void UISystem::Layout() {
     const float base = canvas->ScaleFor(w, h);
     const float wanted = base * Canvas::userScale();
     Canvas::Fit& fit = canvas->fit_;
-    const bool sameFit = fit.width == w && fit.height == h && fit.userScale == Canvas::userScale();
+    const bool sameFit =
+        fit.width == w && fit.height == h && fit.base == base && fit.userScale == Canvas::userScale();
     LayOutCanvas(canvas, sameFit ? fit.scale : wanted);
     const int widgets = static_cast<int>(entries_.size() - first);
     if (sameFit && fit.widgets == widgets) continue;
-    fit = {w, h, widgets, Canvas::userScale(), wanted};
+    fit = {w, h, widgets, base, Canvas::userScale(), wanted};
     if (wanted <= base) continue;
     // Grow as far as nothing runs off the screen further than it does at the
     // design's own scale, and no two widgets that stand apart there touch
