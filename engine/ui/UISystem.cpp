@@ -477,6 +477,12 @@ void UISystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
 }
 
 void UISystem::ProcessPointer() {
+  // Before any pointer input there is no pointer: nothing is under it, it
+  // sends nothing, and no layout is needed to find that out.
+  if (!Input::mousePositionKnown() && Input::touchCount() == 0 && !openDropdown_.get()) {
+    pointerOverUI_ = false;
+    return;
+  }
   const Vector2 pos = Input::mousePosition();
   const bool down = Input::GetMouseButtonDown(0);
   const bool up = Input::GetMouseButtonUp(0);
@@ -523,12 +529,9 @@ void UISystem::ProcessPointer() {
     return;
   }
 
-  // After a finger lifts, nothing is under the pointer until it comes back;
-  // before any pointer input there is no pointer at all (and no layout is
-  // needed to find what is under it).
+  // After a finger lifts, nothing is under the pointer until it comes back.
   if (pointerGone_ && (down || data.delta != Vector2{0, 0})) pointerGone_ = false;
-  const bool pointerPresent = Input::mousePositionKnown() || Input::touchCount() > 0;
-  GameObject* hit = pointerGone_ || !pointerPresent ? nullptr : Raycast(pos);
+  GameObject* hit = pointerGone_ ? nullptr : Raycast(pos);
   pointerOverUI_ = hit != nullptr;
   data.pointerEnter = hit;
   UpdateHover(hit, data);
