@@ -22,8 +22,9 @@ class UIBehaviour : public Behaviour {
   // Whether the pointer can hit the widget's rectangle (and stops there).
   virtual bool IsRaycastTarget() const { return false; }
 
-  // Where the widget was laid out last (canvas units, after scale), the
-  // alpha of its canvas groups, and whether its groups allow interaction.
+  // Where the widget was laid out (canvas units, after scale), the alpha of
+  // its canvas groups, and whether its groups allow interaction; a stale
+  // layout is made again first.
   const UIRect& rect() const {
     LayoutDemand::Settle();
     return rect_;

@@ -66,8 +66,6 @@ class UISystem final : public EngineSystem {
   // Lays every canvas out now (whatever reads the layout does this when it
   // is stale).
   void Layout();
-  // Whether the layout is to be made again before it is next read.
-  bool layoutStale() const { return layoutStale_; }
   // The topmost widget object under a pixel position (bottom-left origin),
   // from the layout; null over nothing.
   GameObject* Raycast(Vector2 pixels) const;
