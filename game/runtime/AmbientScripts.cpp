@@ -51,7 +51,15 @@ void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
 }
 
+bool PictureOnlyBehaviour::LeftUpdateUndrawn() {
+  if (!bp::App::isHeadless()) return false;
+  // The default callback tells the world this behaviour has none.
+  bp::Behaviour::Update();
+  return true;
+}
+
 void SawbladeScript::Update() {
+  if (LeftUpdateUndrawn()) return;
   // Turning the z Euler angle is turning about the own z axis.
   static FrameTurn turn(Vector3{0, 0, -180.0f});
   bp::Transform* t = transform();
@@ -59,6 +67,7 @@ void SawbladeScript::Update() {
 }
 
 void SpikeballScript::Update() {
+  if (LeftUpdateUndrawn()) return;
   static FrameTurn turn(Vector3{3 * 15, 8 * 15, 10 * 15});
   bp::Transform* t = transform();
   t->SetLocalRotation(t->localRotation() * turn.For(bp::Time::deltaTime()));
@@ -147,12 +156,14 @@ void SongPulse::Awake() {
 }
 
 void SongPulse::Update() {
+  if (LeftUpdateUndrawn()) return;
   const bp::AudioSource* source = audioSource && audioSource->isPlaying() ? audioSource.get() : nullptr;
   const float measured = source ? SongLoudness::Of(source, kSamples) : 0.0f;
   transform()->SetLocalScale(baseScale * (1.0f + amount * measured));
 }
 
 void VolumeGetter::Update() {
+  if (LeftUpdateUndrawn()) return;
   volume = GetVolume();
   transform()->SetLocalScale({volume, volume, volume});
 }

@@ -40,8 +40,17 @@ class EternalMusic : public bp::Behaviour {
   void Awake() override;
 };
 
+// A behaviour whose every-frame work changes only what is drawn: with nothing
+// ever drawn (a headless run) it leaves the Update pass at its first call
+// instead of being called for nothing every frame.
+class PictureOnlyBehaviour : public bp::Behaviour {
+ protected:
+  // True when nothing is drawn; the behaviour is then no longer updated.
+  bool LeftUpdateUndrawn();
+};
+
 // Turns at -180 degrees per second about its own z axis.
-class SawbladeScript : public bp::Behaviour {
+class SawbladeScript : public PictureOnlyBehaviour {
   BP_COMPONENT(SawbladeScript)
 
  public:
@@ -49,7 +58,7 @@ class SawbladeScript : public bp::Behaviour {
 };
 
 // Tumbles by (45, 120, 150) degrees per second about its own axes.
-class SpikeballScript : public bp::Behaviour {
+class SpikeballScript : public PictureOnlyBehaviour {
   BP_COMPONENT(SpikeballScript)
 
  public:
@@ -65,7 +74,7 @@ class EffectSphereScript : public bp::Behaviour {
 };
 
 // Scales its object by the loudness of the song at its current position.
-class VolumeGetter : public bp::Behaviour {
+class VolumeGetter : public PictureOnlyBehaviour {
   BP_COMPONENT(VolumeGetter)
 
  public:
@@ -97,7 +106,7 @@ float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buff
 
 // Makes a glowing object (a pad's halo, an orb's core) swell slightly with
 // the song: scale = its own scale x (1 + amount x loudness).
-class SongPulse : public bp::Behaviour {
+class SongPulse : public PictureOnlyBehaviour {
   BP_COMPONENT(SongPulse)
 
  public:
