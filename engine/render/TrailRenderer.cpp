@@ -1,5 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -15,6 +16,9 @@ void TrailRenderer::Advance(double now, Vector3 position) {
 }
 
 void TrailRenderer::LateUpdate() {
+  // Its points serve only the picture: with nothing ever drawn the default
+  // callback takes the trail out of the pass.
+  if (App::isHeadless()) return Behaviour::LateUpdate();
   if (Transform* t = transform()) Advance(Time::time(), t->position());
 }
 
