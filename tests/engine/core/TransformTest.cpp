@@ -133,7 +133,7 @@ TEST(CoreTransform, VersionsAndTheChangedListKeepUpWithEveryChangeWhateverIsLook
       }
       case 4: {
         const Vector3 expected = pose(t);
-        ExpectNear(t->TransformPoint({1, 2, 3}), expected, 1e-3f);
+        ExpectNear(t->TransformPoint({1, 2, 3}), expected, 1e-4f * (1.0f + expected.magnitude()));
         break;
       }
       case 5: {
