@@ -51,7 +51,7 @@ void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
 }
 
-bool PictureOnlyBehaviour::LeftUpdateUndrawn() {
+bool PictureOnlyBehaviour::LeaveUpdateIfNothingIsDrawn() {
   if (!bp::App::isHeadless()) return false;
   // The default callback tells the world this behaviour has none.
   bp::Behaviour::Update();
@@ -59,7 +59,7 @@ bool PictureOnlyBehaviour::LeftUpdateUndrawn() {
 }
 
 void SawbladeScript::Update() {
-  if (LeftUpdateUndrawn()) return;
+  if (LeaveUpdateIfNothingIsDrawn()) return;
   // Turning the z Euler angle is turning about the own z axis.
   static FrameTurn turn(Vector3{0, 0, -180.0f});
   bp::Transform* t = transform();
@@ -67,7 +67,7 @@ void SawbladeScript::Update() {
 }
 
 void SpikeballScript::Update() {
-  if (LeftUpdateUndrawn()) return;
+  if (LeaveUpdateIfNothingIsDrawn()) return;
   static FrameTurn turn(Vector3{3 * 15, 8 * 15, 10 * 15});
   bp::Transform* t = transform();
   t->SetLocalRotation(t->localRotation() * turn.For(bp::Time::deltaTime()));
@@ -156,14 +156,14 @@ void SongPulse::Awake() {
 }
 
 void SongPulse::Update() {
-  if (LeftUpdateUndrawn()) return;
+  if (LeaveUpdateIfNothingIsDrawn()) return;
   const bp::AudioSource* source = audioSource && audioSource->isPlaying() ? audioSource.get() : nullptr;
   const float measured = source ? SongLoudness::Of(source, kSamples) : 0.0f;
   transform()->SetLocalScale(baseScale * (1.0f + amount * measured));
 }
 
 void VolumeGetter::Update() {
-  if (LeftUpdateUndrawn()) return;
+  if (LeaveUpdateIfNothingIsDrawn()) return;
   volume = GetVolume();
   transform()->SetLocalScale({volume, volume, volume});
 }

@@ -45,8 +45,9 @@ class EternalMusic : public bp::Behaviour {
 // instead of being called for nothing every frame.
 class PictureOnlyBehaviour : public bp::Behaviour {
  protected:
-  // True when nothing is drawn; the behaviour is then no longer updated.
-  bool LeftUpdateUndrawn();
+  // With nothing ever drawn, takes the behaviour out of the Update pass and
+  // says so; otherwise false.
+  bool LeaveUpdateIfNothingIsDrawn();
 };
 
 // Turns at -180 degrees per second about its own z axis.
