@@ -16,9 +16,8 @@ void TrailRenderer::Advance(double now, Vector3 position) {
 }
 
 void TrailRenderer::LateUpdate() {
-  // Its points serve only the picture: with nothing ever drawn the default
-  // callback takes the trail out of the pass.
-  if (App::isHeadless()) return Behaviour::LateUpdate();
+  // Its points serve only the picture, and nothing is ever drawn headless.
+  if (App::isHeadless()) return;
   if (Transform* t = transform()) Advance(Time::time(), t->position());
 }
 

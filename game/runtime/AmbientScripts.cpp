@@ -51,15 +51,11 @@ void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
 }
 
-bool PictureOnlyBehaviour::LeaveUpdateIfNothingIsDrawn() {
-  if (!bp::App::isHeadless()) return false;
-  // The default callback tells the world this behaviour has none.
-  bp::Behaviour::Update();
-  return true;
+void PictureOnlyBehaviour::Start() {
+  if (bp::App::isHeadless()) bp::World::Current().SetAsleepInUpdate(this, true);
 }
 
 void SawbladeScript::Update() {
-  if (LeaveUpdateIfNothingIsDrawn()) return;
   // Turning the z Euler angle is turning about the own z axis.
   static FrameTurn turn(Vector3{0, 0, -180.0f});
   bp::Transform* t = transform();
@@ -67,7 +63,6 @@ void SawbladeScript::Update() {
 }
 
 void SpikeballScript::Update() {
-  if (LeaveUpdateIfNothingIsDrawn()) return;
   static FrameTurn turn(Vector3{3 * 15, 8 * 15, 10 * 15});
   bp::Transform* t = transform();
   t->SetLocalRotation(t->localRotation() * turn.For(bp::Time::deltaTime()));
@@ -156,14 +151,12 @@ void SongPulse::Awake() {
 }
 
 void SongPulse::Update() {
-  if (LeaveUpdateIfNothingIsDrawn()) return;
   const bp::AudioSource* source = audioSource && audioSource->isPlaying() ? audioSource.get() : nullptr;
   const float measured = source ? SongLoudness::Of(source, kSamples) : 0.0f;
   transform()->SetLocalScale(baseScale * (1.0f + amount * measured));
 }
 
 void VolumeGetter::Update() {
-  if (LeaveUpdateIfNothingIsDrawn()) return;
   volume = GetVolume();
   transform()->SetLocalScale({volume, volume, volume});
 }

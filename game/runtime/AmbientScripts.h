@@ -41,13 +41,11 @@ class EternalMusic : public bp::Behaviour {
 };
 
 // A behaviour whose every-frame work changes only what is drawn: with nothing
-// ever drawn (a headless run) it leaves the Update pass at its first call
+// ever drawn (a headless run) it sleeps in the Update pass from its start
 // instead of being called for nothing every frame.
 class PictureOnlyBehaviour : public bp::Behaviour {
- protected:
-  // With nothing ever drawn, takes the behaviour out of the Update pass and
-  // says so; otherwise false.
-  bool LeaveUpdateIfNothingIsDrawn();
+ public:
+  void Start() override;
 };
 
 // Turns at -180 degrees per second about its own z axis.
