@@ -187,4 +187,10 @@ TEST(RuntimeAmbient, PictureOnlyMotionIsLeftOutWhenNothingIsDrawn) {
     EXPECT_EQ(go->transform()->localScale(), (Vector3{2, 2, 2}));
     EXPECT_EQ(part->transform()->version(), version);
   }
+  // Each object decides for itself: a window opened afterwards shows its saw turning.
+  bp::Engine drawn(kDrawn);
+  bp::GameObject* saw = drawn.world().CreateGameObject("Saw");
+  saw->AddComponent<SawbladeScript>();
+  Frames(drawn, 30);
+  EXPECT_NEAR(saw->transform()->localEulerAngles().z, 270.0f, 0.05f);
 }
