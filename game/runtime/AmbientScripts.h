@@ -27,6 +27,12 @@ class MusicScript : public bp::Behaviour {
   SongClock clock;
   void Awake() override;
   void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  // Its object's source, looked up again only while there is none.
+  bp::AudioSource* Source();
+  bp::Ref<bp::AudioSource> source_;
 };
 
 // The practice music (tag "EternalMusic"): kept across scene loads.
