@@ -46,6 +46,7 @@ class Collider : public Behaviour {
   // The shape fields the cache was built from (box centre and size, or
   // sphere centre and radius), so that edits to them are noticed.
   Vector3 cachedCenter_{}, cachedSize_{};
+  bool cachedFieldsNaN_ = false;  // a NaN among them never compares equal
   // Kept by the physics world: the shape as of the transform version it was
   // computed at, the grid cells it sits in, and the body it belongs to.
   uint64_t cachedVersion_ = ~0ull;

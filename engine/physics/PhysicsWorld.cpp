@@ -122,6 +122,8 @@ bool PhysicsWorld::Refresh(Collider* c) {
   c->cachedVersion_ = version;
   c->cachedCenter_ = center;
   c->cachedSize_ = size;
+  c->cachedFieldsNaN_ = std::isnan(center.x) || std::isnan(center.y) || std::isnan(center.z) ||
+                        std::isnan(size.x) || std::isnan(size.y) || std::isnan(size.z);
   // Reparenting anywhere up the chain can change which body the collider rides with.
   uint64_t signature = 1469598103934665603ull;
   for (const Transform* p = t->parent(); p; p = p->parent())
@@ -289,6 +291,14 @@ bool Same(Vector3 a, Vector3 b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b
 
 }  // namespace
 
+bool PhysicsWorld::Unchanged(const Collider* c) {
+  if (c->kind_ != Collider::Kind::Box || c->cachedFieldsNaN_ || c->cachedVersion_ != c->transform()->version())
+    return false;
+  // Equal bits are equal values here (no NaN); unequal bits (a zero's sign) go to Check.
+  const auto* box = static_cast<const BoxCollider*>(c);
+  return SameBits(box->center, c->cachedCenter_) && SameBits(box->size, c->cachedSize_);
+}
+
 bool PhysicsWorld::Check(Collider* c) {
   const uint64_t version = c->transform()->version();
   if (c->kind_ != Collider::Kind::Box) return Refresh(c);
@@ -328,14 +338,15 @@ void PhysicsWorld::Prepare() {
     }
     for (size_t n = 0; n < kRollingSlice && n < colliders_.size(); ++n) {
       if (rollingCursor_ >= colliders_.size()) rollingCursor_ = 0;
-      Check(colliders_[rollingCursor_++]);
+      if (Collider* c = colliders_[rollingCursor_++]; !Unchanged(c)) Check(c);
     }
   }
   for (Transform* t : Transform::TakeChangedWatched())
     for (const auto& component : t->gameObject()->components())
       if (component->isCollider())
         if (auto* c = static_cast<Collider*>(component.get()); c->registered_ && Check(c)) MakeRecent(c);
-  for (Collider* c : recent_) Check(c);
+  for (Collider* c : recent_)
+    if (!Unchanged(c)) Check(c);
 }
 
 // ---------------------------------------------------------------- grid

@@ -96,6 +96,9 @@ class PhysicsWorld {
   // Refresh as the per-call upkeep does it: a box that only changed its own
   // scale is re-celled and left stale when that is safe (see above).
   bool Check(Collider* c);
+  // The cheap first look of the per-call upkeep: true when Check would find
+  // nothing to do (a box with the same transform version and fields).
+  static bool Unchanged(const Collider* c);
   bool PlaceScaled(Collider* c);
   void LearnSafeScales(Collider* c, const int lo[3], const int hi[3]);
   // Builds a stale box's shape, from the fields it was cached with.
