@@ -291,14 +291,6 @@ bool Same(Vector3 a, Vector3 b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b
 
 }  // namespace
 
-bool PhysicsWorld::Unchanged(const Collider* c) {
-  if (c->kind_ != Collider::Kind::Box || c->cachedFieldsNaN_ || c->cachedVersion_ != c->transform()->version())
-    return false;
-  // Equal bits are equal values here (no NaN); unequal bits (a zero's sign) go to Check.
-  const auto* box = static_cast<const BoxCollider*>(c);
-  return SameBits(box->center, c->cachedCenter_) && SameBits(box->size, c->cachedSize_);
-}
-
 bool PhysicsWorld::Check(Collider* c) {
   const uint64_t version = c->transform()->version();
   if (c->kind_ != Collider::Kind::Box) return Refresh(c);

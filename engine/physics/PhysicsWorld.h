@@ -21,11 +21,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
 namespace bp {
@@ -98,7 +100,14 @@ class PhysicsWorld {
   bool Check(Collider* c);
   // The cheap first look of the per-call upkeep: true when Check would find
   // nothing to do (a box with the same transform version and fields).
-  static bool Unchanged(const Collider* c);
+  static bool Unchanged(const Collider* c) {
+    if (c->kind_ != Collider::Kind::Box || c->cachedFieldsNaN_ || c->cachedVersion_ != c->transform()->version())
+      return false;
+    // Equal bits are equal values here (no NaN); unequal bits (a zero's sign) go to Check.
+    const auto* box = static_cast<const BoxCollider*>(c);
+    return std::memcmp(&box->center, &c->cachedCenter_, sizeof(Vector3)) == 0 &&
+           std::memcmp(&box->size, &c->cachedSize_, sizeof(Vector3)) == 0;
+  }
   bool PlaceScaled(Collider* c);
   void LearnSafeScales(Collider* c, const int lo[3], const int hi[3]);
   // Builds a stale box's shape, from the fields it was cached with.
