@@ -522,8 +522,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
 
 void PhysicsWorld::Step(float dt) {
   Prepare();
-  std::vector<Contact> contacts;
-  std::vector<Collider*> solids;
+  // The step's lists keep their room from step to step.
+  std::vector<Contact>& contacts = stepContacts_;
+  std::vector<Collider*>& solids = stepSolids_;
+  std::vector<TriggerStay>& stays = stepStays_;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody* body = bodies_[i];
     if (!body->isActiveAndEnabled() || body->isKinematic) continue;
@@ -533,9 +535,11 @@ void PhysicsWorld::Step(float dt) {
     MoveBody(body, solids, dt);
     CollectContacts(body, solids, contacts);
   }
-  std::vector<TriggerStay> stays;
   CollectTriggerStays(stays);
   Report(stays, contacts);
+  contacts.clear();
+  solids.clear();
+  stays.clear();
 }
 
 void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solids, float dt) {
@@ -645,8 +649,9 @@ void PhysicsWorld::Report(std::vector<TriggerStay>& stays, std::vector<Contact>&
   contacts.erase(std::unique(contacts.begin(), contacts.end(),
                              [](const Contact& a, const Contact& b) { return a.key == b.key; }),
                  contacts.end());
-  std::vector<ContactKey> previous;
+  std::vector<ContactKey>& previous = previousContacts_;
   previous.swap(contacts_);
+  contacts_.clear();
   for (const Contact& c : contacts) contacts_.push_back(c.key);
 
   for (TriggerStay& stay : stays) {

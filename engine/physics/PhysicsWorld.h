@@ -141,6 +141,10 @@ class PhysicsWorld {
   int64_t checks_ = 0;  // fixed steps and frames seen
   size_t rollingCursor_ = 0;
   std::vector<ContactKey> contacts_;  // sorted; solid contacts of the last step
+  std::vector<ContactKey> previousContacts_;
+  std::vector<Contact> stepContacts_;
+  std::vector<Collider*> stepSolids_;
+  std::vector<TriggerStay> stepStays_;
 };
 
 template <class F>
