@@ -146,7 +146,8 @@ void BM_PhysicsProbesWhileBoxesGrowIn(benchmark::State& state) {
   float grown = 0.0f;
   const Quaternion turn = Quaternion::Euler(0, 0, 30);
   for (auto _ : state) {
-    grown = grown >= 1.0f ? 0.05f : grown + 0.05f;
+    // Sixteen sizes against the twenty frames between visits: each box changes every visit.
+    grown = grown >= 1.0f ? 0.0625f : grown + 0.0625f;
     for (int i = 0; i < 100; ++i) {
       items[next]->SetLocalScale({grown, grown, grown});
       next = (next + 1) % items.size();
