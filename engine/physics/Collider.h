@@ -76,6 +76,9 @@ class Collider : public Behaviour {
   bool poseAxesKnown_ = false;
   bool stale_ = false;
   bool inLargeList_ = false;
+  size_t largeIndex_ = 0;  // its place in the world's large list while in it
+  bool largeEverywhere_ = false;
+  int largeCellMin_[3] = {0, 0, 0}, largeCellMax_[3] = {-1, -1, -1};
   bool registered_ = false;
   bool inRecent_ = false;      // checked for shape edits at every query for a while
   bool inBodyList_ = false;    // rides with a body

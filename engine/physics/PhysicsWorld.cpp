@@ -353,21 +353,24 @@ int PhysicsWorld::CellOf(float v) {
 
 void PhysicsWorld::RemoveFromGrid(Collider* c) {
   if (c->inLargeList_) {
-    large_.erase(std::remove(large_.begin(), large_.end(), c), large_.end());
+    RemoveFromLargeCells(c);
+    const size_t at = c->largeIndex_;
+    large_.erase(large_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < large_.size(); ++i) large_[i]->largeIndex_ = i;
     c->inLargeList_ = false;
   }
   for (int x = c->cellMin_[0]; x <= c->cellMax_[0]; ++x)
     for (int y = c->cellMin_[1]; y <= c->cellMax_[1]; ++y)
       for (int z = c->cellMin_[2]; z <= c->cellMax_[2]; ++z) {
-        auto it = grid_.find(Key(x, y, z));
-        if (it == grid_.end()) continue;
-        auto& cell = it->second;
-        auto pos = std::find(cell.begin(), cell.end(), c);
-        if (pos != cell.end()) {
-          *pos = cell.back();
-          cell.pop_back();
+        const int64_t key = Key(x, y, z);
+        std::vector<Collider*>* cell = grid_.find(key);
+        if (!cell) continue;
+        auto pos = std::find(cell->begin(), cell->end(), c);
+        if (pos != cell->end()) {
+          *pos = cell->back();
+          cell->pop_back();
         }
-        if (cell.empty()) grid_.erase(it);
+        if (cell->empty()) grid_.erase(key);
       }
   c->cellMin_[0] = 0;
   c->cellMax_[0] = -1;
@@ -384,8 +387,13 @@ void PhysicsWorld::Place(Collider* c) {
   if (large) {
     if (!c->inLargeList_) {
       RemoveFromGrid(c);
+      c->largeIndex_ = large_.size();
       large_.push_back(c);
       c->inLargeList_ = true;
+      AddToLargeCells(c);
+    } else {
+      RemoveFromLargeCells(c);
+      AddToLargeCells(c);
     }
   } else {
     MoveToCells(c, lo, hi);
@@ -394,6 +402,73 @@ void PhysicsWorld::Place(Collider* c) {
     gridBounds_ = gridBoundsValid_ ? Aabb::Union(gridBounds_, b) : b;
     gridBoundsValid_ = true;
   }
+}
+
+int PhysicsWorld::LargeCellOf(float v) {
+  constexpr float kLimit = static_cast<float>(1 << 20);
+  float cell = std::floor(v / kLargeCell);
+  if (!(cell > -kLimit)) return -(1 << 20);  // also NaN
+  if (cell > kLimit) return 1 << 20;
+  return static_cast<int>(cell);
+}
+
+void PhysicsWorld::AddToLargeCells(Collider* c) {
+  const Aabb& b = c->cachedBounds_;
+  const int lo[3] = {LargeCellOf(b.min.x), LargeCellOf(b.min.y), LargeCellOf(b.min.z)};
+  const int hi[3] = {LargeCellOf(b.max.x), LargeCellOf(b.max.y), LargeCellOf(b.max.z)};
+  const bool finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+                      std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+  const int64_t cells = int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+  if (!finite || cells > kMaxLargeCells) {
+    c->largeEverywhere_ = true;
+    largeEverywhere_.push_back(c);
+    return;
+  }
+  for (int x = lo[0]; x <= hi[0]; ++x)
+    for (int y = lo[1]; y <= hi[1]; ++y)
+      for (int z = lo[2]; z <= hi[2]; ++z) largeGrid_[Key(x, y, z)].push_back(c);
+  std::copy(lo, lo + 3, c->largeCellMin_);
+  std::copy(hi, hi + 3, c->largeCellMax_);
+}
+
+void PhysicsWorld::RemoveFromLargeCells(Collider* c) {
+  if (c->largeEverywhere_) {
+    largeEverywhere_.erase(std::find(largeEverywhere_.begin(), largeEverywhere_.end(), c));
+    c->largeEverywhere_ = false;
+  }
+  for (int x = c->largeCellMin_[0]; x <= c->largeCellMax_[0]; ++x)
+    for (int y = c->largeCellMin_[1]; y <= c->largeCellMax_[1]; ++y)
+      for (int z = c->largeCellMin_[2]; z <= c->largeCellMax_[2]; ++z) {
+        const int64_t key = Key(x, y, z);
+        std::vector<Collider*>* cell = largeGrid_.find(key);
+        if (!cell) continue;
+        cell->erase(std::find(cell->begin(), cell->end(), c));
+        if (cell->empty()) largeGrid_.erase(key);
+      }
+  c->largeCellMin_[0] = 0;
+  c->largeCellMax_[0] = -1;
+}
+
+const std::vector<Collider*>& PhysicsWorld::LargeNear(const Aabb& region, std::vector<Collider*>& out) {
+  // A short list is quicker read through than sorted.
+  if (large_.size() <= 16) return large_;
+  const int lo[3] = {LargeCellOf(region.min.x), LargeCellOf(region.min.y), LargeCellOf(region.min.z)};
+  const int hi[3] = {LargeCellOf(region.max.x), LargeCellOf(region.max.y), LargeCellOf(region.max.z)};
+  const int64_t cells = int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+  // A region over more coarse cells than hold anything, or holding NaN
+  // (which no bounds test rules out): every large collider is near it.
+  const bool nan = std::isnan(region.min.x) || std::isnan(region.min.y) || std::isnan(region.min.z) ||
+                   std::isnan(region.max.x) || std::isnan(region.max.y) || std::isnan(region.max.z);
+  if (nan || !(cells > 0) || cells > static_cast<int64_t>(largeGrid_.size())) return large_;
+  out = largeEverywhere_;
+  for (int x = lo[0]; x <= hi[0]; ++x)
+    for (int y = lo[1]; y <= hi[1]; ++y)
+      for (int z = lo[2]; z <= hi[2]; ++z)
+        if (const std::vector<Collider*>* cell = largeGrid_.find(Key(x, y, z)))
+          out.insert(out.end(), cell->begin(), cell->end());
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->largeIndex_ < b->largeIndex_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 void PhysicsWorld::MoveToCells(Collider* c, const int lo[3], const int hi[3]) {
@@ -467,7 +542,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
       bestNormal = normal;
     }
   };
-  for (Collider* c : large_) test(c);
+  if (bounded) {
+    std::vector<Collider*> large;
+    large.swap(largeScratch_);
+    for (Collider* c : LargeNear(reach, large)) test(c);
+    large.swap(largeScratch_);
+  } else {
+    for (Collider* c : large_) test(c);
+  }
 
   float t0 = 0, t1 = maxDistance;
   if (!gridBoundsValid_ || !ClipToBox(gridBounds_.Expanded(kCell), origin, dir, t0, t1)) {
@@ -499,9 +581,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
       }
     }
     for (int guard = 0; guard < 1 << 20; ++guard) {
-      auto it = grid_.find(Key(cell[0], cell[1], cell[2]));
-      if (it != grid_.end())
-        for (Collider* c : it->second) test(c);
+      if (std::vector<Collider*>* colliders = grid_.find(Key(cell[0], cell[1], cell[2])))
+        for (Collider* c : *colliders) test(c);
       const int axis = tNext[0] < tNext[1] ? (tNext[0] < tNext[2] ? 0 : 2) : (tNext[1] < tNext[2] ? 1 : 2);
       const float cellExit = tNext[axis];
       // Anything not met yet starts beyond this cell.

@@ -22,12 +22,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CellTable.h"
 #include "engine/physics/Physics.h"
 
 namespace bp {
@@ -118,6 +118,15 @@ class PhysicsWorld {
   void Place(Collider* c);
   void MoveToCells(Collider* c, const int lo[3], const int hi[3]);
   void RemoveFromGrid(Collider* c);
+  // Large colliders are kept in coarse cells of kLargeCell.
+  static constexpr float kLargeCell = 32.0f;
+  static constexpr int kMaxLargeCells = 4096;
+  static int LargeCellOf(float v);
+  void AddToLargeCells(Collider* c);
+  void RemoveFromLargeCells(Collider* c);
+  // The large colliders that may overlap `region`, in the order of large_
+  // (queries meet them in that order, which settles ties); fills `out`.
+  const std::vector<Collider*>& LargeNear(const Aabb& region, std::vector<Collider*>& out);
   void MakeRecent(Collider* c);
   void SetBody(Collider* c, Rigidbody* body);
   static Rigidbody* FindBody(const Collider* c, const Rigidbody* ignore = nullptr);
@@ -131,8 +140,13 @@ class PhysicsWorld {
   std::vector<Collider*> recent_;         // added lately; see above
   std::vector<Collider*> bodyColliders_;  // colliders that ride with a body
   std::vector<Rigidbody*> bodies_;
-  std::unordered_map<int64_t, std::vector<Collider*>> grid_;
+  CellTable<std::vector<Collider*>> grid_;
   std::vector<Collider*> large_;
+  // Large colliders by coarse cell, so a query looks only at those near it;
+  // the ones too big or not finite are always looked at.
+  CellTable<std::vector<Collider*>> largeGrid_;
+  std::vector<Collider*> largeEverywhere_;
+  std::vector<Collider*> largeScratch_;
   std::vector<Collider*> misplaced_;  // stale boxes whose rebuilt bounds left their cells; placed at the next Prepare
   Aabb gridBounds_{};
   bool gridBoundsValid_ = false;
@@ -150,11 +164,14 @@ class PhysicsWorld {
 template <class F>
 void PhysicsWorld::ForEachCandidate(const Aabb& box, F&& f) {
   ++stamp_;
-  for (Collider* c : large_)
+  std::vector<Collider*> large;
+  large.swap(largeScratch_);  // a nested query gets its own
+  for (Collider* c : LargeNear(box, large))
     if (c->cachedBounds_.Overlaps(box)) {
       c->queryStamp_ = stamp_;
       f(c);
     }
+  large.swap(largeScratch_);
   const int x0 = CellOf(box.min.x), x1 = CellOf(box.max.x);
   const int y0 = CellOf(box.min.y), y1 = CellOf(box.max.y);
   const int z0 = CellOf(box.min.z), z1 = CellOf(box.max.z);
@@ -174,9 +191,9 @@ void PhysicsWorld::ForEachCandidate(const Aabb& box, F&& f) {
   for (int x = x0; x <= x1; ++x)
     for (int y = y0; y <= y1; ++y)
       for (int z = z0; z <= z1; ++z) {
-        auto it = grid_.find(Key(x, y, z));
-        if (it == grid_.end()) continue;
-        for (Collider* c : it->second) {
+        std::vector<Collider*>* cell = grid_.find(Key(x, y, z));
+        if (!cell) continue;
+        for (Collider* c : *cell) {
           if (c->queryStamp_ == stamp_) continue;
           c->queryStamp_ = stamp_;
           if (c->stale_) Rebuild(c);  // leaves the grid as it is

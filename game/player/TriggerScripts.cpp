@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -93,6 +94,8 @@ void OrbScript::RemapReferences(const bp::RefRemapper& map) {
 void OrbScript::Update() {
   const float dt = bp::Time::deltaTime();
   TickRest(activated, cooldown, dt);
+  // The rings carry no collider: with nothing ever drawn they need not turn.
+  if (bp::App::isHeadless()) return;
   // Every orb's rings turn alike: one turn a frame length for all of them.
   static FrameTurn ring1Turn(Vector3{275, 300, 175});
   static FrameTurn ring2Turn(Vector3{150, 100, 225});
