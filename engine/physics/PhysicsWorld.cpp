@@ -343,13 +343,22 @@ void PhysicsWorld::Prepare() {
 
 // ---------------------------------------------------------------- grid
 
-int PhysicsWorld::CellOf(float v) {
+namespace {
+
+// The cell of `v` for cells of `size`, held within the range a key packs.
+int CellIndex(float v, float size) {
   constexpr float kLimit = static_cast<float>(1 << 20);
-  float cell = std::floor(v / kCell);
+  float cell = std::floor(v / size);
   if (!(cell > -kLimit)) return -(1 << 20);  // also NaN
   if (cell > kLimit) return 1 << 20;
   return static_cast<int>(cell);
 }
+
+}  // namespace
+
+int PhysicsWorld::CellOf(float v) { return CellIndex(v, kCell); }
+
+int PhysicsWorld::LargeCellOf(float v) { return CellIndex(v, kLargeCell); }
 
 void PhysicsWorld::RemoveFromGrid(Collider* c) {
   if (c->inLargeList_) {
@@ -402,14 +411,6 @@ void PhysicsWorld::Place(Collider* c) {
     gridBounds_ = gridBoundsValid_ ? Aabb::Union(gridBounds_, b) : b;
     gridBoundsValid_ = true;
   }
-}
-
-int PhysicsWorld::LargeCellOf(float v) {
-  constexpr float kLimit = static_cast<float>(1 << 20);
-  float cell = std::floor(v / kLargeCell);
-  if (!(cell > -kLimit)) return -(1 << 20);  // also NaN
-  if (cell > kLimit) return 1 << 20;
-  return static_cast<int>(cell);
 }
 
 void PhysicsWorld::AddToLargeCells(Collider* c) {

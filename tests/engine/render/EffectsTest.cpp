@@ -33,8 +33,10 @@ TEST(RenderTrail, KeepsPointsForItsTimeAndOnlyWhileEmitting) {
   EXPECT_EQ(trail.positionCount(), 0);
 }
 
-TEST(RenderTrail, FollowsItsObjectThroughTheFrames) {
-  Engine engine(EngineConfig{.headless = false});
+namespace {
+// A trail on an object moved one unit a frame for five frames.
+int TrailPointsAfterFiveMoves(bool headless, Vector3* last = nullptr) {
+  Engine engine(EngineConfig{.headless = headless});
   GameObject* go = engine.world().CreateGameObject("Mover");
   auto* trail = go->AddComponent<TrailRenderer>();
   trail->time = 10;
@@ -42,21 +44,18 @@ TEST(RenderTrail, FollowsItsObjectThroughTheFrames) {
     go->transform()->SetPosition({float(i), 0, 0});
     engine.RunFrame(0.02f);
   }
-  ASSERT_EQ(trail->positionCount(), 5);
-  EXPECT_EQ(trail->points().back().position, (Vector3{4, 0, 0}));
+  if (last && trail->positionCount() > 0) *last = trail->points().back().position;
+  return trail->positionCount();
+}
+}  // namespace
+
+TEST(RenderTrail, FollowsItsObjectThroughTheFrames) {
+  Vector3 last;
+  ASSERT_EQ(TrailPointsAfterFiveMoves(false, &last), 5);
+  EXPECT_EQ(last, (Vector3{4, 0, 0}));
 }
 
-TEST(RenderTrail, KeepsNoPointsWhenNothingIsDrawn) {
-  Engine engine(EngineConfig{.headless = true});
-  GameObject* go = engine.world().CreateGameObject("Mover");
-  auto* trail = go->AddComponent<TrailRenderer>();
-  trail->time = 10;
-  for (int i = 0; i < 5; ++i) {
-    go->transform()->SetPosition({float(i), 0, 0});
-    engine.RunFrame(0.02f);
-  }
-  EXPECT_EQ(trail->positionCount(), 0);
-}
+TEST(RenderTrail, KeepsNoPointsWhenNothingIsDrawn) { EXPECT_EQ(TrailPointsAfterFiveMoves(true), 0); }
 
 TEST(RenderParticles, EmitsAtItsRateAndExpiresAfterItsLifetime) {
   ParticleSystem ps;
