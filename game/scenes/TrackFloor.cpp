@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/App.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
@@ -132,6 +133,9 @@ void BuildTrackFloor(const PathFollower* follower, std::shared_ptr<bp::Material>
   shade->decorations = DecorationMaterial();
   shade->glows = PulserMaterial();
   shade->Refresh();
+  // The swept surface is only ever seen: with nothing drawn, the tiles'
+  // colliders are the whole floor.
+  if (bp::App::isHeadless()) return;
   const float end = spec.length + spec.tile;
   for (float from = -12.0f; from < end; from += kChunk) {
     const TrackSurface piece = SweepTrackSurface(follower, from, std::min(end, from + kChunk), spec.width);
