@@ -538,11 +538,13 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       if (RenderSettings::skybox) {
-        // The sky is drawn after the opaque geometry, only where none is. The
-        // colour is cleared too: a cleared target is cheaper to draw into
-        // than one whose old pixels must be kept.
+        // The sky is drawn after the opaque geometry, at the far plane,
+        // wherever none is: every pixel is written, so clearing the colour
+        // first would only cost a software rasteriser a fill of the screen.
+        // Without a working sky program the colour is cleared as for a solid one.
+        const bool skyDraws = ok_ && ProgramFor(ShaderFamily::Sky, ShaderKind::Sky, RenderSettings::starLayer != nullptr).id;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(skyDraws ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         skyPending_ = true;
         break;
       }

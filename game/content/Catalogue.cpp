@@ -388,8 +388,10 @@ std::shared_ptr<Mesh> WheelMesh() {
     // less than half its triangles.
     static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 24, 8);
     std::vector<MeshPiece> pieces{{ring.get(), {0, 0, 0}, {1, 1, 1}}};
+    // The spokes' ends are inside the ring.
+    static const std::shared_ptr<Mesh> spoke = CubeWithoutEnds({1, 0, 0});
     for (float angle : {0.0f, 60.0f, 120.0f})
-      pieces.push_back({Mesh::Cube().get(), {0, 0, 0}, {0.92f, 0.05f, 0.05f}, bp::Quaternion::Euler(0, 0, angle)});
+      pieces.push_back({spoke.get(), {0, 0, 0}, {0.92f, 0.05f, 0.05f}, bp::Quaternion::Euler(0, 0, angle)});
     return Merged("Wheel", pieces);
   }();
   return wheel;
