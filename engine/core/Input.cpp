@@ -160,6 +160,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && state.
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && state.mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && state.mouseUp[b]; }
 Vector2 Input::mousePosition() { return state.mousePosition; }
+bool Input::mousePositionKnown() { return state.mousePositionKnown; }
 Vector2 Input::mouseMovement() { return state.mouseMovement; }
 Vector2 Input::mouseScrollDelta() { return state.scroll; }
 int Input::touchCount() { return static_cast<int>(state.touches.size()); }

@@ -80,6 +80,9 @@ class Input {
   static bool GetMouseButtonUp(int button);
   // Pixels, origin at the bottom-left corner of the screen.
   static Vector2 mousePosition();
+  // Whether a pointer event has placed the mouse yet (a run driven by keys
+  // alone never does, and has no pointer over anything).
+  static bool mousePositionKnown();
   // How far the pointer moved this frame, in pixels (y up): from pointer
   // moves, or the raw movement of a locked pointer. A button event that
   // lands elsewhere, and the first position ever seen, count as no movement.

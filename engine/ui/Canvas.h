@@ -32,9 +32,16 @@ class Canvas final : public Behaviour {
   // screen: a layout that would run off the screen grows less.
   static void SetUserScale(float scale);
   static float userScale();
-  // Last laid out: the scale and the canvas rectangle in canvas units.
-  float scaleFactor() const { return scale_; }
-  const UIRect& canvasRect() const { return rect_; }
+  // Last laid out (first when stale): the scale and the canvas rectangle in
+  // canvas units.
+  float scaleFactor() const {
+    LayoutDemand::Settle();
+    return scale_;
+  }
+  const UIRect& canvasRect() const {
+    LayoutDemand::Settle();
+    return rect_;
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -45,11 +52,12 @@ class Canvas final : public Behaviour {
   friend class UISystem;
   float scale_ = 1;
   UIRect rect_{0, 0, 1920, 1080};
-  // The grown scale chosen for the screen size, user scale and widget count
-  // it was chosen at (chosen again when one of them changes).
+  // The grown scale chosen for the screen size, the design's own scale
+  // there, the user scale and the widget count it was chosen at (chosen
+  // again when one of them changes).
   struct Fit {
     int width = 0, height = 0, widgets = -1;
-    float userScale = 0, scale = 1;
+    float base = 0, userScale = 0, scale = 1;
   } fit_;
 };
 

@@ -52,6 +52,8 @@ std::vector<const FocusNavigator::Candidate*> ReadingOrder(const std::vector<Foc
 }  // namespace
 
 bool FocusNavigator::InputWantsFocus() const {
+  // Every ask is a press: a frame in which nothing went down asks nothing.
+  if (!Input::anyKeyDown()) return false;
   return Input::GetKeyDown(Key::Tab) || Pressed(arrowKeys).any() || SubmitPressed() || CancelPressed();
 }
 

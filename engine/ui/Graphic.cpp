@@ -8,8 +8,8 @@
 namespace bp {
 
 Color Graphic::DrawnColor(float groupAlpha) const {
-  return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
-          color.a * stateTint_.a * groupAlpha};
+  const Color tint = stateTint();
+  return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * groupAlpha};
 }
 
 void Image::Draw(UIDrawContext& context) {

@@ -22,7 +22,11 @@ class Graphic : public UIBehaviour {
   // The colour as drawn: colour x state tint, alpha x group alpha.
   Color DrawnColor(float groupAlpha) const;
   void SetStateTint(Color tint) { stateTint_ = tint; }
-  Color stateTint() const { return stateTint_; }
+  // The tint its control's state gives it, as of the last drawing.
+  Color stateTint() const {
+    LayoutDemand::SettleTints();
+    return stateTint_;
+  }
 
  private:
   Color stateTint_ = Color::white();

@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/LayoutDemand.h"
 
 namespace bp {
 
@@ -69,9 +70,12 @@ class RectTransform final : public Component {
 
   // The rectangle inside a parent rectangle (before scale).
   UIRect RectIn(const UIRect& parent) const;
-  // The rectangle and scale it had when the UI was last laid out, in canvas
-  // units (the frame's start and its drawing both lay out).
-  const UIRect& laidOutRect() const { return laidOut_; }
+  // The rectangle it had when the UI was last laid out, in canvas units
+  // (laid out first when stale).
+  const UIRect& laidOutRect() const {
+    LayoutDemand::Settle();
+    return laidOut_;
+  }
 
  private:
   friend class UISystem;

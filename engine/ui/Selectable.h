@@ -52,7 +52,8 @@ class Selectable : public UIBehaviour,
   void OnDisable() override { pointerInside_ = pointerDown_ = false; }
   void RemapReferences(const RefRemapper& map) override { map(targetGraphic); }
 
-  // Applies the state tint to the target graphic (the UI system, each frame).
+  // Applies the state tint to the target graphic (the UI system, at drawing
+  // or when the tint is read).
   void ApplyTint();
 
   // The focus's Enter or controller A: what a click does (nothing here).

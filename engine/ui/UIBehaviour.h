@@ -1,9 +1,11 @@
-// The base of every widget component: something the UI system lays out each
-// frame, may draw, and may hit with the pointer. The system fills in where
-// the widget sits (canvas units) before it asks it to draw or to take input.
+// The base of every widget component: something the UI system lays out, may
+// draw, and may hit with the pointer. The system fills in where the widget
+// sits (canvas units) before it asks it to draw or to take input, and when
+// anything reads it (see LayoutDemand).
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/LayoutDemand.h"
 #include "engine/ui/RectTransform.h"
 
 namespace bp {
@@ -20,12 +22,25 @@ class UIBehaviour : public Behaviour {
   // Whether the pointer can hit the widget's rectangle (and stops there).
   virtual bool IsRaycastTarget() const { return false; }
 
-  // Where the widget was laid out last (canvas units, after scale), the
-  // alpha of its canvas groups, and whether its groups allow interaction.
-  const UIRect& rect() const { return rect_; }
-  float groupAlpha() const { return groupAlpha_; }
-  bool groupsAllowInteraction() const { return groupInteractable_; }
-  Canvas* canvas() const { return canvas_; }
+  // Where the widget was laid out (canvas units, after scale), the alpha of
+  // its canvas groups, and whether its groups allow interaction; a stale
+  // layout is made again first.
+  const UIRect& rect() const {
+    LayoutDemand::Settle();
+    return rect_;
+  }
+  float groupAlpha() const {
+    LayoutDemand::Settle();
+    return groupAlpha_;
+  }
+  bool groupsAllowInteraction() const {
+    LayoutDemand::Settle();
+    return groupInteractable_;
+  }
+  Canvas* canvas() const {
+    LayoutDemand::Settle();
+    return canvas_;
+  }
 
  protected:
   bool tintsWithState_ = false;  // set by Selectable

@@ -109,6 +109,20 @@ UISystem::~UISystem() {
 
 UISystem* UISystem::Current() { return gCurrent; }
 
+void LayoutDemand::Settle() {
+  if (gCurrent) gCurrent->SettleLayout();
+}
+
+void LayoutDemand::SettleTints() {
+  if (gCurrent) gCurrent->SettleTints();
+}
+
+void UISystem::SettleTints() {
+  if (!tintsStale_) return;
+  SettleLayout();
+  ApplyStateTints();
+}
+
 bool UISystem::IsPointerOverUI() { return gCurrent && gCurrent->pointerOverUI_; }
 
 void UISystem::OnSceneUnloading() {
@@ -120,7 +134,17 @@ void UISystem::OnSceneUnloading() {
   navigationHeld_ = false;
   entries_.clear();
   canvases_.clear();
+  // The old scene's widgets are going: nothing lays them out while they are
+  // torn down and the next scene is built.
+  layoutStale_ = false;
+  tintsStale_ = false;
 }
+
+void UISystem::OnSceneLoaded() { layoutStale_ = true; }
+
+// What ran after the drawing (end-of-frame routines, destruction, a scene
+// change) may have moved or removed widgets.
+void UISystem::OnFrameEnd() { layoutStale_ = true; }
 
 void UISystem::ClearPointerState() {
   hovered_.clear();
@@ -169,6 +193,7 @@ struct UISystem::WalkState {
 };
 
 void UISystem::Layout() {
+  layoutStale_ = false;
   entries_.clear();
   canvases_.clear();
   if (!World::HasCurrent()) return;
@@ -191,11 +216,12 @@ void UISystem::Layout() {
     const float base = canvas->ScaleFor(w, h);
     const float wanted = base * Canvas::userScale();
     Canvas::Fit& fit = canvas->fit_;
-    const bool sameFit = fit.width == w && fit.height == h && fit.userScale == Canvas::userScale();
+    const bool sameFit =
+        fit.width == w && fit.height == h && fit.base == base && fit.userScale == Canvas::userScale();
     LayOutCanvas(canvas, sameFit ? fit.scale : wanted);
     const int widgets = static_cast<int>(entries_.size() - first);
     if (sameFit && fit.widgets == widgets) continue;
-    fit = {w, h, widgets, Canvas::userScale(), wanted};
+    fit = {w, h, widgets, base, Canvas::userScale(), wanted};
     if (wanted <= base) continue;
     // Grow as far as nothing runs off the screen further than it does at the
     // design's own scale, and no two widgets that stand apart there touch
@@ -292,7 +318,7 @@ void UISystem::Walk(Transform* node, const WalkState& parent) {
   GameObject* go = node->gameObject();
   if (!go->activeInHierarchy()) return;
   // One pass over the components sorts out what this object is to the UI
-  // (the layout runs twice a frame over every widget, so it stays cheap).
+  // (a frame that is drawn or pointed at lays out twice, so it stays cheap).
   RectTransform* rt = nullptr;
   LayoutGroup* layoutGroup = nullptr;
   bool masks = false;
@@ -353,7 +379,10 @@ void UISystem::Walk(Transform* node, const WalkState& parent) {
   for (Transform* child : node->children()) Walk(child, state);
 }
 
-const Canvas* UISystem::FirstCanvas() const { return canvases_.empty() ? nullptr : canvases_.front(); }
+const Canvas* UISystem::FirstCanvas() const {
+  SettleLayout();
+  return canvases_.empty() ? nullptr : canvases_.front();
+}
 
 Vector2 UISystem::PixelsToCanvas(Vector2 pixels, const Canvas* canvas) const {
   if (!canvas) canvas = FirstCanvas();
@@ -362,6 +391,7 @@ Vector2 UISystem::PixelsToCanvas(Vector2 pixels, const Canvas* canvas) const {
 }
 
 GameObject* UISystem::Raycast(Vector2 pixels) const {
+  SettleLayout();
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     UIBehaviour* w = it->widget;
     if (!it->blocksRaycasts || !w->IsRaycastTarget()) continue;
@@ -372,6 +402,7 @@ GameObject* UISystem::Raycast(Vector2 pixels) const {
 }
 
 UIRect UISystem::ScreenRectOf(const GameObject* object) const {
+  SettleLayout();
   for (const Entry& e : entries_)
     if (e.widget->gameObject() == object) {
       const UIRect& r = e.widget->rect();
@@ -394,6 +425,7 @@ void UISystem::SetFocus(Selectable* control) { focus_.SetFocus(control); }
 
 std::vector<FocusNavigator::Candidate> UISystem::NavigationCandidates() const {
   std::vector<FocusNavigator::Candidate> list;
+  SettleLayout();
   for (const Entry& e : entries_) {
     auto* control = dynamic_cast<Selectable*>(e.widget);
     if (!control || !control->navigable || !control->IsInteractable() || e.widget->groupAlpha() <= 0) continue;
@@ -414,7 +446,7 @@ std::vector<FocusNavigator::Candidate> UISystem::NavigationCandidates() const {
 
 void UISystem::OnFrameStart() {
   if (Input::GetKeyDown(Key::F3)) statsOverlay_ = !statsOverlay_;
-  Layout();
+  layoutStale_ = true;
   ProcessPointer();
   if (!focusedInput_.get()) focusedInput_ = nullptr;
   // Typing into a field or picking from an open list keeps the keys to itself.
@@ -428,6 +460,7 @@ void UISystem::OnFrameStart() {
 }
 
 void UISystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
+  if (!hit && hovered_.empty()) return;  // nothing was or is under the pointer
   std::vector<Ref<GameObject>> chain;
   for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
   auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
@@ -444,6 +477,12 @@ void UISystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
 }
 
 void UISystem::ProcessPointer() {
+  // Before any pointer input there is no pointer: nothing is under it, it
+  // sends nothing, and no layout is needed to find that out.
+  if (!Input::mousePositionKnown() && Input::touchCount() == 0 && !openDropdown_.get()) {
+    pointerOverUI_ = false;
+    return;
+  }
   const Vector2 pos = Input::mousePosition();
   const bool down = Input::GetMouseButtonDown(0);
   const bool up = Input::GetMouseButtonUp(0);
@@ -565,19 +604,19 @@ void UISystem::OnRender(float) {
   HookWindow();
   // The window's overlay pass may have built this frame already (when the
   // render system runs before this one). Without a window nothing shows the
-  // draw lists: they are built when asked for (drawData), and only the
-  // layout (which finds and clicks read) and the widgets' state tints are
-  // brought up to date.
+  // draw lists: they are built when asked for (drawData), and the layout
+  // and the widgets' state tints are made when something reads them.
   if (builtFrame_ == Time::frameCount()) return;
   if (hookedWindow_) {
     BuildDrawData();
   } else {
-    Layout();
-    ApplyStateTints();
+    layoutStale_ = true;
+    tintsStale_ = true;
   }
 }
 
 void UISystem::ApplyStateTints() {
+  tintsStale_ = false;
   for (const Entry& e : entries_)
     if (e.widget->tintsWithState_) static_cast<Selectable*>(e.widget)->ApplyTint();
 }

@@ -1,17 +1,21 @@
-// The UI system: each frame it lays out every canvas, sends the pointer's
-// events to the widgets under it, feeds the focused input field its typing,
-// and builds the draw lists (Dear ImGui) that are drawn over the 3D scene.
+// The UI system: it lays out every canvas, sends the pointer's events to
+// the widgets under it, feeds the focused input field its typing, and builds
+// the draw lists (Dear ImGui) that are drawn over the 3D scene.
 //
 //   engine.AddSystem(std::make_unique<UISystem>());
 //
 // Order in a frame: at the frame's start (after input is sampled, before the
-// fixed steps and every Update) the layout and the pointer and keyboard
-// events, so that listeners and IsPointerOverUI() are current when the game's
-// Update runs; at drawing, the layout again and the draw lists. With a window
-// open (engine/render) the lists are drawn in the window's overlay pass
-// through ImGui's OpenGL 3 backend; headless, ImGui runs with the screen size
-// and a built font atlas and nothing is drawn, so tests click through widgets
-// with scripted input exactly as a player would.
+// fixed steps and every Update) the pointer and keyboard events, so that
+// listeners and IsPointerOverUI() are current when the game's Update runs;
+// at drawing, the draw lists. The layout they need is made on demand (see
+// LayoutDemand): it goes stale at the frame's start, at drawing and at the
+// frame's end, and is made again by the first thing that needs it then (a
+// pointer hit, the focus moving, a read of a widget's rectangle, the draw
+// lists). With a window open (engine/render) the lists are drawn in the
+// window's overlay pass through ImGui's OpenGL 3 backend; headless nothing
+// is drawn, and a run with no pointer and nothing reading the UI never lays
+// it out, while tests click through widgets with scripted input exactly as a
+// player would.
 #pragma once
 
 #include <memory>
@@ -55,16 +59,19 @@ class UISystem final : public EngineSystem {
 
   void OnFrameStart() override;
   void OnRender(float alpha) override;
+  void OnFrameEnd() override;
   void OnSceneUnloading() override;
+  void OnSceneLoaded() override;
 
-  // Lays every canvas out now (the frame's start and drawing do this).
+  // Lays every canvas out now (whatever reads the layout does this when it
+  // is stale).
   void Layout();
   // The topmost widget object under a pixel position (bottom-left origin),
-  // from the last layout; null over nothing.
+  // from the layout; null over nothing.
   GameObject* Raycast(Vector2 pixels) const;
   // A widget's rectangle in screen pixels (bottom-left origin) and its
-  // centre, from the last layout; an empty rectangle for an object that was
-  // not laid out (hidden, or outside any canvas).
+  // centre, from the layout; an empty rectangle for an object that was not
+  // laid out (hidden, or outside any canvas).
   UIRect ScreenRectOf(const GameObject* object) const;
   Vector2 ScreenCenterOf(const GameObject* object) const { return ScreenRectOf(object).center(); }
   // Pixels to the canvas units of a canvas (the first root canvas when null).
@@ -93,8 +100,11 @@ class UISystem final : public EngineSystem {
   void BuildDrawData();
   // This frame's draw lists, built on the first ask of the frame; never null.
   ImDrawData* drawData();
-  // Number of widgets laid out last time (diagnostics, benchmarks).
-  int laidOutCount() const { return static_cast<int>(entries_.size()); }
+  // Number of widgets laid out (diagnostics, benchmarks).
+  int laidOutCount() const {
+    SettleLayout();
+    return static_cast<int>(entries_.size());
+  }
 
   // Draws the built lists with OpenGL (the window's overlay pass calls this
   // with the context current).
@@ -112,6 +122,13 @@ class UISystem final : public EngineSystem {
     float scale;
   };
   struct WalkState;
+  friend class LayoutDemand;
+  // The layout is a cache of where the widgets stand: reading it through a
+  // const member may fill it.
+  void SettleLayout() const {
+    if (layoutStale_) const_cast<UISystem*>(this)->Layout();
+  }
+  void SettleTints();
   void Walk(Transform* node, const WalkState& parent);
   void LayOutCanvas(Canvas* canvas, float scale);
   float OverflowPixels(size_t first, const Canvas& canvas) const;
@@ -146,6 +163,8 @@ class UISystem final : public EngineSystem {
   FocusNavigator focus_;
   bool navigationHeld_ = false;
   bool pointerGone_ = false;  // a finger lifted and nothing has moved since
+  bool layoutStale_ = true;
+  bool tintsStale_ = false;  // the state tints wait for the next read or drawing
   Vector2 pressPosition_;
   Vector2 lastPointer_;
   int64_t builtFrame_ = -1;

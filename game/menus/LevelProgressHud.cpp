@@ -98,8 +98,10 @@ void LevelProgressHud::Update() {
     if (left <= 0) {
       intro->SetActive(false);
       showIntro_ = false;
-    } else {
-      SetAlpha(intro.get(), std::min(1.0f, left / kIntroFade));
+    } else if (const float alpha = std::min(1.0f, left / kIntroFade); alpha != introAlpha_) {
+      // Fully shown until the fade begins: the labels are left alone till then.
+      SetAlpha(intro.get(), alpha);
+      introAlpha_ = alpha;
     }
   }
 }

@@ -72,6 +72,7 @@ class LevelProgressHud : public bp::Behaviour {
   bool ended_ = false;
   int shownPercent_ = -1;  // the whole percent in the label, so it is rebuilt only when it moves
   bool showIntro_ = false;
+  float introAlpha_ = -1;  // the alpha the credit was last given
 };
 
 }  // namespace beatpath

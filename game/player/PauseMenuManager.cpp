@@ -89,7 +89,10 @@ void PauseMenuManager::Update() {
   if (ControlBindings::PausePressed()) PauseButton();
   if (inPracticeMode && bp::Input::GetKeyDown(bp::Key::X) && pathFollower && pathFollower->ready)
     DeleteCheckpoint();
-  if (paused && practiceButtonText) practiceButtonText->text = inPracticeMode ? kEndPracticeLabel.str() : kPracticeLabel.str();
+  if (paused && practiceButtonText) {
+    const std::string& label = inPracticeMode ? kEndPracticeLabel.str() : kPracticeLabel.str();
+    if (practiceButtonText->text != label) practiceButtonText->text = label;
+  }
   if (pathToggle) {
     pathOn = pathToggle->isOn();
     if (pathViewer) pathViewer->SetActive(pathOn);

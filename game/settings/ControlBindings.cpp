@@ -42,6 +42,8 @@ bool ControlBindings::JumpKeyReleased() {
 }
 
 bool ControlBindings::PausePressed() {
+  // Most frames nothing goes down: no binding needs looking at.
+  if (!bp::Input::anyKeyDown()) return false;
   const Settings& s = Settings::Current();
   return AnyKey(s.pauseKeys, bp::Input::GetKeyDown) || AnyButton(s.pauseButtons, bp::Input::GetPadButtonDown);
 }

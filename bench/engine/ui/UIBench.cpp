@@ -82,6 +82,20 @@ void BM_UIFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UIFrame)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// A headless frame of the same screen that nothing points at, reads or
+// draws (a replayed level driven by keys alone): the UI lays nothing out,
+// so its cost is next to nothing whatever the number of widgets.
+void BM_UIFrameNothingNeedsIt(benchmark::State& state) {
+  MenuScene scene(static_cast<int>(state.range(0)));
+  bool down = false;
+  for (auto _ : state) {
+    Input::QueueEvent((down = !down) ? InputScript::KeyDown(Key::Space) : InputScript::KeyUp(Key::Space));
+    scene.engine.RunFrame(1.0f / 60.0f);
+  }
+  state.counters["widgets"] = scene.ui->laidOutCount();
+}
+BENCHMARK(BM_UIFrameNothingNeedsIt)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 void BM_UILayoutAndRaycast(benchmark::State& state) {
   MenuScene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {

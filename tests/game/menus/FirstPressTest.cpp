@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
@@ -102,6 +103,32 @@ TEST(FirstPress, NothingMovesUntilThePressIsLetGoAndThenTheRunStartsWithItsSong)
     EXPECT_NE(level.FindActive("Song Credit"), nullptr) << "the credit stays a moment into the run";
     level.Frames(static_cast<int>((LevelProgressHud::kIntroSeconds + 0.5f) * 50));
     EXPECT_EQ(level.FindActive("Song Credit"), nullptr);
+  }
+}
+
+TEST(FirstPress, TheSongCreditStaysFullyShownAndThenFadesOut) {
+  Level level;
+  level.Frames(10);
+  bp::GameObject* credit = level.FindActive("Song Credit");
+  ASSERT_NE(credit, nullptr);
+  auto* title = credit->transform()->Find("Song Title")->gameObject()->GetComponent<bp::Text>();
+  auto* panel = credit->GetComponent<bp::Image>();
+  level.Down(bp::Key::Space);
+  level.Up(bp::Key::Space);
+  // 50 frames a second; the fade takes the credit's last kIntroFade seconds.
+  const float fadeStarts = LevelProgressHud::kIntroSeconds - LevelProgressHud::kIntroFade;
+  level.Frames(static_cast<int>((fadeStarts - 0.2f) * 50));
+  EXPECT_FLOAT_EQ(title->color.a, 1.0f) << "fully shown until the fade";
+  float last = 1.0f;
+  // Frames more, and how far into the fade that brings the run.
+  for (const auto& [frames, into] : {std::pair{20, 0.2f}, std::pair{15, 0.5f}}) {
+    level.Frames(frames);
+    SCOPED_TRACE(into);
+    const float alpha = title->color.a;
+    EXPECT_LT(alpha, last);
+    EXPECT_NEAR(alpha, 1.0f - into / LevelProgressHud::kIntroFade, 0.1f);
+    EXPECT_NEAR(panel->color.a, 0.78f * alpha, 1e-4f) << "the panel fades with its labels";
+    last = alpha;
   }
 }
 
