@@ -38,11 +38,12 @@ float FogAmount(float d) {
 #endif
   return 1.0 - clamp(visible, 0.0, 1.0);
 }
-vec3 Fogged(vec3 color, vec3 world) {
+// `distance` is from the camera.
+vec3 Fogged(vec3 color, float distance) {
 #if FOG_MODE == 0
   return color;
 #else
-  float fog = FogAmount(length(world - uCamPos));
+  float fog = FogAmount(distance);
 #if ADDITIVE
   return color * (1.0 - fog);
 #else
@@ -94,10 +95,14 @@ uniform vec3 uCamForward;
 out vec4 fragColor;
 void main() {
   vec3 color = vColor.rgb;
+  // One square root gives both the fog's distance and the way to the eye.
+  vec3 eye = uCamPos - vWorld;
+  float eyeSquared = dot(eye, eye);
+  float eyeInverse = inversesqrt(max(eyeSquared, 1e-12));
 #if LIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 toEye = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
+  vec3 toEye = uOrtho == 1 ? -uCamForward : eye * eyeInverse;
   float sunSide = dot(n, uSunDir);
   float diffuse = max(-sunSide, 0.0);
   // Light from the sky above, a little less from below: shapes keep their volume in shade.
@@ -111,7 +116,7 @@ void main() {
   float spec = s8 * s8 * s8 * 0.25;
   color = color * (ambient + uSunColor * diffuse) * edge + uSunColor * spec + vColor.rgb * vParams.y;
 #endif
-  fragColor = vec4(Fogged(color, vWorld), vColor.a);
+  fragColor = vec4(Fogged(color, eyeSquared * eyeInverse), vColor.a);
 }
 )";
 
@@ -144,7 +149,7 @@ void main() {
   if (uUseTex == 1) c *= texture(uTex, vUv);
   // Bands fade at their two long edges, so lines and trails look smooth at any width.
   if (uSoftEdge == 1) { float a = abs(vUv.y * 2.0 - 1.0); c.a *= clamp((1.0 - a) * 3.0, 0.0, 1.0); }
-  fragColor = vec4(Fogged(c.rgb, vWorld), c.a);
+  fragColor = vec4(Fogged(c.rgb, length(vWorld - uCamPos)), c.a);
 }
 )";
 
@@ -177,7 +182,7 @@ void main() {
   if (d > 1.0) discard;
   float a = 1.0 - d;
   a = a * a * (3.0 - 2.0 * a);
-  fragColor = vec4(Fogged(vColor.rgb, vWorld), vColor.a * a);
+  fragColor = vec4(Fogged(vColor.rgb, length(vWorld - uCamPos)), vColor.a * a);
 }
 )";
 

@@ -383,10 +383,10 @@ constexpr float kDecorationBehind = -12.0f;  // along the placed object's own x,
 
 std::shared_ptr<Mesh> WheelMesh() {
   static const std::shared_ptr<Mesh> wheel = [] {
-    // Well behind the track a wheel is small on screen: a ring of 24 by 8
+    // Well behind the track a wheel is small on screen: a ring of 24 by 6
     // faces draws the same picture as the 40 by 10 of the shared one, with
-    // less than half its triangles.
-    static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 24, 8);
+    // a third of its triangles.
+    static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 24, 6);
     std::vector<MeshPiece> pieces{{ring.get(), {0, 0, 0}, {1, 1, 1}}};
     // The spokes' ends are inside the ring.
     static const std::shared_ptr<Mesh> spoke = CubeWithoutEnds({1, 0, 0});
