@@ -653,6 +653,7 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
                instanceScratch_.data(), GL_STREAM_DRAW);
 
   size_t offset = 0;
+  size_t trianglesUnflushed = 0;
   auto drawBatch = [&](const MeshBatch& b) {
     const size_t first = offset;
     offset += b.instances.size();
@@ -671,13 +672,26 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
                               static_cast<GLsizei>(b.instances.size()));
     });
     ++drawCalls_;
+    trianglesUnflushed += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
+  };
+  // A software rasteriser starts on what it was given only at a flush. Handing
+  // it the work in a few parts lets its threads fill pixels while this thread
+  // still shades and sorts the triangles of the next batches.
+  constexpr size_t kTrianglesPerFlush = 4096;
+  auto flushNow = [&] {
+    if (trianglesUnflushed < kTrianglesPerFlush) return;
+    glFlush();
+    trianglesUnflushed = 0;
   };
 
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDepthMask(GL_TRUE);
-  for (const MeshBatch& b : list.opaque) drawBatch(b);
+  for (const MeshBatch& b : list.opaque) {
+    drawBatch(b);
+    flushNow();
+  }
   if (skyPending_) {
     skyPending_ = false;
     DrawSky(view);
