@@ -61,12 +61,12 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iParams;
+layout(location = 7) in vec2 iParams;  // edge darkening, emission
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;  // one colour a copy: nothing to interpolate
-flat out vec4 vParams;
+flat out vec2 vParams;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -86,7 +86,7 @@ const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
-flat in vec4 vParams;  // edge darkening, emission
+flat in vec2 vParams;  // edge darkening, emission
 uniform vec3 uSunDir;  // normalised
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -665,7 +665,7 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
     for (int i = 0; i < 4; ++i)
       glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                           (void*)(base + offsetof(MeshInstance, edgeDarkening)));
     Timed(drawCallSeconds_, [&] {
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
