@@ -13,7 +13,7 @@ const std::string& Component::tag() const {
   return gameObject_ ? gameObject_->tag() : untagged;
 }
 
-bool Component::CompareTag(const std::string& t) const { return tag() == t; }
+bool Component::CompareTag(std::string_view t) const { return tag() == t; }
 
 Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
 

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -42,7 +44,7 @@ class Component : public Object {
   // Kept with the component: the busiest scripts ask for it every frame.
   Transform* transform() const { return transform_; }
   const std::string& tag() const;
-  bool CompareTag(const std::string& tag) const;
+  bool CompareTag(std::string_view tag) const;
 
   // A copy for Instantiate; declare it with BP_COMPONENT(Type).
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
@@ -53,6 +55,10 @@ class Component : public Object {
   virtual const void* componentClass() const = 0;
   // Point references into the copied hierarchy at the copies (after Instantiate).
   virtual void RemapReferences(const RefRemapper&) {}
+  // The loop passes that the component's exact class is known to have no
+  // callback for (see Behaviour), shared by all its objects; null for a
+  // class that did not declare itself with BP_COMPONENT.
+  virtual uint8_t* passesWithoutCallbackOfClass() const { return nullptr; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -90,6 +96,10 @@ inline Behaviour* AsBehaviour(Component* c);
     return &tag;                                                                        \
   }                                                                                     \
   const void* componentClass() const override { return Class(); }                       \
+  uint8_t* passesWithoutCallbackOfClass() const override {                              \
+    static uint8_t passes = 0;                                                          \
+    return typeid(*this) == typeid(Type) ? &passes : nullptr;                           \
+  }                                                                                     \
                                                                                         \
  private:
 
@@ -106,7 +116,8 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   // The loop callbacks' defaults note that the class has none, so the world
-  // stops visiting it for that pass.
+  // stops visiting it for that pass, and skips that pass for the class's
+  // later objects from their Start on (an override never calls these).
   virtual void FixedUpdate() { passesWithoutCallback_ |= kNoFixedUpdate; }
   virtual void Update() { passesWithoutCallback_ |= kNoUpdate; }
   virtual void LateUpdate() { passesWithoutCallback_ |= kNoLateUpdate; }
@@ -131,12 +142,14 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran and OnDisable not yet
   bool asleepInUpdate_ = false;  // see World::SetAsleepInUpdate
-  size_t behaviourIndex_ = 0;
+  bool registered_ = false;      // counted among the world's live behaviours
   enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoEndOfFrame = 8 };
   uint8_t passesWithoutCallback_ = 0;
-  // Where the behaviour stands in each loop pass's list (see World).
-  static constexpr size_t kNotListed = ~size_t{0};
-  size_t passSlot_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
+  // The loop passes whose lists hold the behaviour now (one bit per pass).
+  uint8_t listedIn_ = 0;
+  // Its place in every pass list: how many behaviours the world had been
+  // given before it, so the lists call behaviours in creation order.
+  uint64_t creationOrder_ = 0;
 };
 
 inline Behaviour* AsBehaviour(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }

@@ -4,7 +4,10 @@
 
 namespace bp {
 
-GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
+GameObject::GameObject(std::string objectName) : GameObject(std::move(objectName), 1) {}
+
+GameObject::GameObject(std::string objectName, size_t componentCount) : name(std::move(objectName)) {
+  components_.reserve(componentCount);
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
   t->transform_ = t.get();

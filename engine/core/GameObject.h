@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ class GameObject final : public Object {
 
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag);
-  bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // The world the object lives in.
   World* world() const { return world_; }
 
@@ -91,6 +92,8 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  // With room for `componentCount` components, the transform included.
+  GameObject(std::string name, size_t componentCount);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

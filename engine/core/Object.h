@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace bp {
 
@@ -29,19 +29,24 @@ class Object {
   // Unique for the whole run; never reused.
   uint64_t GetInstanceID() const { return id_; }
   // Destroy was called (it takes effect at the end of the frame) or it is gone.
-  bool IsDestroyRequested() const { return destroyRequested_ || !life_->object; }
+  bool IsDestroyRequested() const { return destroyRequested_ || (life_ && !life_->object); }
 
-  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+  // Made on first asking: most transforms and many components are never
+  // held by a handle.
+  const std::shared_ptr<ObjectLife>& life() const {
+    if (!life_) MakeLife();
+    return life_;
+  }
 
  protected:
   friend class World;
   void MarkDestroyRequested() { destroyRequested_ = true; }
-  void ClearLife() { life_->object = nullptr; }
 
  private:
+  void MakeLife() const;
   uint64_t id_;
   bool destroyRequested_ = false;
-  std::shared_ptr<ObjectLife> life_;
+  mutable std::shared_ptr<ObjectLife> life_;
 };
 
 // A handle to a game object or component that reads as null once the target
@@ -76,12 +81,18 @@ class Ref {
 
 // Maps objects of a copied hierarchy to their copies. Components visit the
 // references they hold in RemapReferences so that a copy points into itself.
+// A flat list, sorted on the first lookup: a copy holds a handful of objects,
+// and the list's storage is kept from one copy to the next.
 class RefRemapper {
  public:
-  void Add(const Object* original, Object* copy) { map_[original] = copy; }
-  Object* Map(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+  void Add(const Object* original, Object* copy) {
+    pairs_.push_back({original, copy});
+    sorted_ = false;
+  }
+  Object* Map(const Object* original) const;
+  void Clear() {
+    pairs_.clear();
+    sorted_ = true;
   }
   template <class T>
   void operator()(T*& pointer) const {
@@ -93,7 +104,12 @@ class RefRemapper {
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  struct Pair {
+    const Object* original;
+    Object* copy;
+  };
+  mutable std::vector<Pair> pairs_;
+  mutable bool sorted_ = true;
 };
 
 }  // namespace bp

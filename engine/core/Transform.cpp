@@ -28,11 +28,21 @@ std::vector<Transform*>& Transform::ChangedWatched() {
 std::vector<Transform*> Transform::TakeChangedWatched() {
   std::vector<Transform*> out;
   out.swap(ChangedWatched());
-  for (Transform* t : out) t->inChangedList_ = false;
+  for (Transform* t : out) {
+    t->inChangedList_ = false;
+    if (t->unobserved_) t->EndUnobserved();
+  }
   return out;
 }
 
+void Transform::EndUnobserved() const {
+  // Set flags run unbroken from here upwards: an ancestor's flag implies this one's.
+  for (const Transform* t = this; t && t->unobserved_; t = t->parent_) t->unobserved_ = false;
+}
+
 void Transform::MarkDirty() {
+  // Already changed and not looked at since: every mark below is in place.
+  if (unobserved_) return;
   dirty_ = true;
   ++version_;
   if (watched_ && !inChangedList_) {
@@ -40,6 +50,7 @@ void Transform::MarkDirty() {
     ChangedWatched().push_back(this);
   }
   for (Transform* child : children_) child->MarkDirty();
+  unobserved_ = true;
 }
 
 namespace {
@@ -72,6 +83,9 @@ void Transform::SetLocalScale(Vector3 s) {
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   if (dirty_) {
+    // The world pose is looked at; unobserved ancestors are dirty too and
+    // clear their own flags as the chain is worked out.
+    unobserved_ = false;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
       worldMatrix_ = parent_->localToWorldMatrix() * local;
@@ -219,6 +233,5 @@ void Transform::SetAsLastSibling() {
   s.push_back(this);
 }
 
-uint64_t Transform::version() const { return version_; }
 
 }  // namespace bp

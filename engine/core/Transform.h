@@ -78,14 +78,22 @@ class Transform final : public Component {
   int GetSiblingIndex() const;
   void SetAsLastSibling();
 
-  // Bumped on every change of this transform or an ancestor; lets caches
-  // (colliders, renderers) notice movement cheaply.
-  uint64_t version() const;
+  // Changes with every change of this transform or an ancestor; lets caches
+  // (colliders, renderers) notice movement cheaply. Changes made while
+  // nothing looks (no version, world pose or changed list read in between)
+  // may share one step.
+  uint64_t version() const {
+    if (unobserved_) EndUnobserved();
+    return version_;
+  }
 
   // A watched transform enters ChangedWatched() when it or an ancestor
   // changes, so a service (physics) can catch up on what moved instead of
   // polling every object.
-  void SetWatched(bool watched) { watched_ = watched; }
+  void SetWatched(bool watched) {
+    if (watched && !watched_) EndUnobserved();
+    watched_ = watched;
+  }
   bool watched() const { return watched_; }
   static std::vector<Transform*>& ChangedWatched();
   // Takes the list (and clears every entry's mark).
@@ -94,6 +102,8 @@ class Transform final : public Component {
  private:
   friend class World;
   void MarkDirty();
+  // This transform and its ancestors are looked at again.
+  void EndUnobserved() const;
   void DetachFromParent();
 
   Vector3 localPosition_{};
@@ -106,6 +116,11 @@ class Transform final : public Component {
   mutable bool dirty_ = true;
   bool watched_ = false;
   bool inChangedList_ = false;
+  // Set when MarkDirty has gone through the whole subtree and nothing in it
+  // was looked at since: every transform below is dirty, has a version not
+  // yet read and, when watched, is in the changed list. A further change of
+  // the subtree then needs no walk. Set here implies set below and dirty_.
+  mutable bool unobserved_ = false;
   uint64_t version_ = 0;
 };
 

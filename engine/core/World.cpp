@@ -45,8 +45,8 @@ World& World::Current() {
 
 bool World::HasCurrent() { return currentWorld != nullptr; }
 
-GameObject* World::NewObject(std::string name) {
-  auto* go = new GameObject(std::move(name));
+GameObject* World::NewObject(std::string name, size_t componentCount) {
+  auto* go = new GameObject(std::move(name), componentCount);
   go->world_ = this;
   go->worldIndex_ = objects_.size();
   objects_.push_back(go);
@@ -74,12 +74,10 @@ GameObject* World::CreateTemplate(std::string name) {
 void World::RegisterComponent(GameObject* owner, Component* component) {
   auto* b = AsBehaviour(component);
   if (!b) return;
-  b->behaviourIndex_ = behaviours_.size();
-  behaviours_.push_back(b);
-  for (int pass = 0; pass < 4; ++pass) {
-    b->passSlot_[pass] = passes_[pass].size();
-    passes_[pass].push_back(Entry(b, false));
-  }
+  // Not running yet: it joins the pass lists when it starts.
+  b->creationOrder_ = nextCreationOrder_++;
+  b->registered_ = true;
+  ++liveBehaviours_;
   if (cloning_ || !owner->activeInHierarchy_) return;
   if (sceneBuildDepth_ > 0) deferredWake_.push_back(b);
   else WakeBehaviour(b);
@@ -90,9 +88,14 @@ void World::RegisterComponent(GameObject* owner, Component* component) {
 void World::UpdateActivation(GameObject* root) {
   if (cloning_) return;
   // First every flag of the subtree, then the callbacks, so that a callback
-  // sees the hierarchy as it now is.
-  std::vector<GameObject*> changed;
-  std::vector<Transform*> stack{root->transform()};
+  // sees the hierarchy as it now is. The lists keep their storage from call
+  // to call: a callback that changes activation again works past the end of
+  // this call's part of `changed`.
+  std::vector<Transform*>& stack = walkStack_;
+  std::vector<GameObject*>& changed = activationChanged_;
+  const size_t first = changed.size();
+  stack.clear();
+  stack.push_back(root->transform());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -108,7 +111,9 @@ void World::UpdateActivation(GameObject* root) {
     }
     for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
   }
-  for (GameObject* go : changed) {
+  const size_t last = changed.size();
+  for (size_t k = first; k < last; ++k) {
+    GameObject* go = changed[k];
     Ref<GameObject> alive(go);
     for (size_t i = 0; i < go->components_.size() && alive; ++i) {
       auto* b = AsBehaviour(go->components_[i].get());
@@ -121,6 +126,7 @@ void World::UpdateActivation(GameObject* root) {
       }
     }
   }
+  changed.resize(first);
 }
 
 void World::WakeBehaviour(Behaviour* b) {
@@ -166,62 +172,68 @@ void World::EndSceneBuild() {
 
 GameObject* World::CloneHierarchy(const GameObject* original, Transform* parent, RefRemapper& map,
                                   std::vector<GameObject*>& created) {
-  GameObject* copy = NewObject(original->name);
+  GameObject* copy = NewObject(original->name, original->components_.size());
   created.push_back(copy);
   copy->tag_ = original->tag_;
   copy->layer = original->layer;
   copy->activeSelf_ = original->activeSelf_;
   Transform* t = copy->transform();
-  t->localPosition_ = original->transform()->localPosition_;
-  t->localRotation_ = original->transform()->localRotation_;
-  t->localScale_ = original->transform()->localScale_;
+  const Transform* source = original->transform();
+  t->localPosition_ = source->localPosition_;
+  t->localRotation_ = source->localRotation_;
+  t->localScale_ = source->localScale_;
   if (parent) {
     t->parent_ = parent;
     parent->children_.push_back(t);
   }
   t->MarkDirty();
   map.Add(original, copy);
-  map.Add(original->transform(), t);
+  map.Add(source, t);
   for (size_t i = 1; i < original->components_.size(); ++i) {
-    const Component* source = original->components_[i].get();
-    std::unique_ptr<Component> c = source->CloneComponent();
-    map.Add(source, c.get());
+    const Component* part = original->components_[i].get();
+    std::unique_ptr<Component> c = part->CloneComponent();
+    map.Add(part, c.get());
     copy->AttachComponent(std::move(c));
   }
-  for (Transform* child : original->transform()->children_)
-    CloneHierarchy(child->gameObject(), t, map, created);
+  t->children_.reserve(source->children_.size());
+  for (Transform* child : source->children_) CloneHierarchy(child->gameObject(), t, map, created);
   return copy;
 }
 
 GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
-  if (!original) {
-    Log::Write("Instantiate: the object to copy is missing");
-    return nullptr;
-  }
-  RefRemapper map;
-  std::vector<GameObject*> created;
-  ++cloning_;
-  GameObject* root = CloneHierarchy(original, parent, map, created);
-  if (!original->isTemplate_ && original != root) root->name = original->name + "(Clone)";
-  for (GameObject* go : created)
-    for (auto& c : go->components_) c->RemapReferences(map);
-  --cloning_;
-  UpdateActivation(root);
-  return root;
+  return Copy(original, parent, nullptr, nullptr);
 }
 
 GameObject* World::Instantiate(const GameObject* original, Vector3 position, const Quaternion& rotation,
                                Transform* parent) {
-  if (!original) return Instantiate(original, parent);
-  RefRemapper map;
-  std::vector<GameObject*> created;
+  return Copy(original, parent, &position, &rotation);
+}
+
+GameObject* World::Copy(const GameObject* original, Transform* parent, const Vector3* position,
+                        const Quaternion* rotation) {
+  if (!original) {
+    Log::Write("Instantiate: the object to copy is missing");
+    return nullptr;
+  }
+  // The map and the list of copies keep their storage from one copy to the
+  // next; a copy made while one is under way (from a component's copy or
+  // remap) uses its own.
+  RefRemapper nestedMap;
+  std::vector<GameObject*> nestedCreated;
+  const bool nested = cloning_ > 0;
+  RefRemapper& map = nested ? nestedMap : copyMap_;
+  std::vector<GameObject*>& created = nested ? nestedCreated : copyCreated_;
+  map.Clear();
+  created.clear();
   ++cloning_;
   GameObject* root = CloneHierarchy(original, parent, map, created);
   if (!original->isTemplate_) root->name = original->name + "(Clone)";
-  root->transform()->SetPositionAndRotation(position, rotation);
+  if (position) root->transform()->SetPositionAndRotation(*position, *rotation);
   for (GameObject* go : created)
     for (auto& c : go->components_) c->RemapReferences(map);
   --cloning_;
+  map.Clear();
+  created.clear();
   UpdateActivation(root);
   return root;
 }
@@ -235,7 +247,9 @@ void World::Destroy(Object* object, float delaySeconds) {
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(object)) {
-    std::vector<Transform*> stack{go->transform()};
+    std::vector<Transform*>& stack = walkStack_;
+    stack.clear();
+    stack.push_back(go->transform());
     while (!stack.empty()) {
       Transform* t = stack.back();
       stack.pop_back();
@@ -258,8 +272,18 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyNow(GameObject* root) {
-  std::vector<GameObject*> subtree;
-  std::vector<Transform*> stack{root->transform()};
+  // The lists keep their storage from call to call; a destroy made by one of
+  // the callbacks below uses its own.
+  std::vector<GameObject*> ownSubtree;
+  std::vector<std::shared_ptr<ObjectLife>> ownLives;
+  const bool nested = destroying_++ > 0;
+  std::vector<GameObject*>& subtree = nested ? ownSubtree : destroySubtree_;
+  std::vector<std::shared_ptr<ObjectLife>>& lives = nested ? ownLives : destroyLives_;
+  subtree.clear();
+  lives.clear();
+  std::vector<Transform*>& stack = walkStack_;
+  stack.clear();
+  stack.push_back(root->transform());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -267,25 +291,30 @@ void World::DestroyNow(GameObject* root) {
     t->gameObject()->MarkDestroyRequested();
     for (Transform* c : t->children_) stack.push_back(c);
   }
-  std::vector<std::shared_ptr<ObjectLife>> lives;
   for (GameObject* go : subtree) lives.push_back(go->life());
-  for (GameObject* go : subtree)
-    for (auto& c : go->components_)
-      if (auto* b = AsBehaviour(c.get())) DeactivateBehaviour(b);
-  for (GameObject* go : subtree)
-    for (size_t i = 0; i < go->components_.size(); ++i)
-      if (auto* b = AsBehaviour(go->components_[i].get()); b && b->awoken_) {
-        b->awoken_ = false;
-        b->OnDestroy();
-      }
-  root->transform()->DetachFromParent();
+  // A callback may destroy part of the subtree at once: what is gone is
+  // stepped over.
+  const size_t count = subtree.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (!lives[k]->object) continue;
+    const size_t components = subtree[k]->components_.size();
+    for (size_t i = 0; i < components && i < subtree[k]->components_.size(); ++i)
+      if (auto* b = AsBehaviour(subtree[k]->components_[i].get())) DeactivateBehaviour(b);
+  }
+  for (size_t k = 0; k < count; ++k)
+    if (lives[k]->object)
+      for (size_t i = 0; i < subtree[k]->components_.size(); ++i)
+        if (auto* b = AsBehaviour(subtree[k]->components_[i].get()); b && b->awoken_) {
+          b->awoken_ = false;
+          b->OnDestroy();
+        }
+  if (lives[0]->object) root->transform()->DetachFromParent();
   // Children first, so no parent goes while a child still points at it.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* go = *it;
+  for (size_t k = count; k-- > 0;) {
+    if (!lives[k]->object) continue;
+    GameObject* go = subtree[k];
     for (auto& c : go->components_)
-      if (auto* b = AsBehaviour(c.get())) {
-        UnlistEverywhere(b);
-      }
+      if (auto* b = AsBehaviour(c.get())) UnlistEverywhere(b);
     if (go->worldIndex_ < objects_.size() && objects_[go->worldIndex_] == go) {
       objects_[go->worldIndex_] = nullptr;
       ++holes_;
@@ -295,6 +324,9 @@ void World::DestroyNow(GameObject* root) {
     delete go;
   }
   needsCompact_ = true;
+  --destroying_;
+  subtree.clear();
+  lives.clear();
 }
 
 void World::DestroyComponentNow(Component* component) {
@@ -318,11 +350,18 @@ void World::DestroyComponentNow(Component* component) {
 }
 
 void World::MarkRunning(Behaviour* b) {
-  const bool running = b->started_ && b->enabledState_;
-  for (int pass = 0; pass < 4; ++pass)
-    if (const size_t slot = b->passSlot_[pass];
-        slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b)
-      passes_[pass][slot] = Entry(b, running && !(pass == kUpdatePass && b->asleepInUpdate_));
+  unsigned runs = 0;
+  if (b->started_ && b->enabledState_) {
+    runs = 0xFu & ~unsigned{b->passesWithoutCallback_};
+    if (b->asleepInUpdate_) runs &= ~(1u << kUpdatePass);
+  }
+  const unsigned changed = runs ^ b->listedIn_;
+  if (!changed) return;
+  for (int pass = 0; pass < 4; ++pass) {
+    if (!(changed & (1u << pass))) continue;
+    if (runs & (1u << pass)) List(b, pass);
+    else Unlist(b, pass);
+  }
 }
 
 void World::SetAsleepInUpdate(Behaviour* b, bool asleep) {
@@ -331,20 +370,52 @@ void World::SetAsleepInUpdate(Behaviour* b, bool asleep) {
   MarkRunning(b);
 }
 
-void World::Unlist(Behaviour* b, int pass) {
-  size_t& slot = b->passSlot_[pass];
-  if (slot < passes_[pass].size() && EntryBehaviour(passes_[pass][slot]) == b) {
-    passes_[pass][slot] = nullptr;
-    ++passHoles_[pass];
-    needsCompact_ = true;
+namespace {
+template <class Entry>
+auto FindOrder(std::vector<Entry>& list, uint64_t order) {
+  return std::lower_bound(list.begin(), list.end(), order,
+                          [](const Entry& e, uint64_t o) { return e.order < o; });
+}
+}  // namespace
+
+void World::List(Behaviour* b, int pass) {
+  std::vector<PassEntry>& list = passes_[pass];
+  const uint64_t order = b->creationOrder_;
+  b->listedIn_ |= static_cast<uint8_t>(1u << pass);
+  // Mostly the newest behaviour, which goes last.
+  if (list.empty() || list.back().order < order) {
+    list.push_back({order, b});
+    return;
   }
-  slot = Behaviour::kNotListed;
+  auto it = FindOrder(list, order);
+  if (it != list.end() && it->order == order) {
+    // Its own hole, not yet compacted away.
+    it->behaviour = b;
+    --passHoles_[pass];
+    return;
+  }
+  const size_t at = static_cast<size_t>(it - list.begin());
+  list.insert(it, {order, b});
+  // A pass walking the list stays on the entry it is at.
+  if (passCursor_[pass] != kNotWalking && at <= passCursor_[pass]) ++passCursor_[pass];
+}
+
+void World::Unlist(Behaviour* b, int pass) {
+  const uint8_t bit = static_cast<uint8_t>(1u << pass);
+  if (!(b->listedIn_ & bit)) return;
+  b->listedIn_ &= static_cast<uint8_t>(~bit);
+  std::vector<PassEntry>& list = passes_[pass];
+  auto it = FindOrder(list, b->creationOrder_);
+  assert(it != list.end() && it->behaviour == b);
+  it->behaviour = nullptr;
+  ++passHoles_[pass];
+  needsCompact_ = true;
 }
 
 void World::UnlistEverywhere(Behaviour* b) {
-  if (b->behaviourIndex_ < behaviours_.size() && behaviours_[b->behaviourIndex_] == b) {
-    behaviours_[b->behaviourIndex_] = nullptr;
-    ++holes_;
+  if (b->registered_) {
+    b->registered_ = false;
+    --liveBehaviours_;
   }
   for (int pass = 0; pass < 4; ++pass) Unlist(b, pass);
 }
@@ -398,25 +469,24 @@ void World::Compact(bool force) {
   if (!needsCompact_) return;
   needsCompact_ = false;
   // Closing holes costs a walk of the list and stepping over them a little
-  // each time the list is walked. The object lists are walked by finds only,
-  // so they wait for many holes; each pass list is walked every frame or
-  // fixed step, so it is closed once an eighth of it is holes (most
-  // behaviours leave most passes on their first visit, and objects come and
-  // go all along a level: stepping over holes cost more than closing them).
-  if (holes_ > 0 && (force || holes_ * 4 >= objects_.size() + behaviours_.size())) {
+  // each time the list is walked. The object list is walked by finds only,
+  // so it waits for many holes; each pass list is walked every frame or
+  // fixed step, so it is closed once an eighth of it is holes (behaviours
+  // fall asleep, leave passes they have no callback for, and come and go all
+  // along a level: stepping over holes cost more than closing them).
+  if (holes_ > 0 && (force || holes_ * 4 >= objects_.size())) {
     holes_ = 0;
     std::erase(objects_, nullptr);
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
   }
   if (holes_ > 0) needsCompact_ = true;
   for (int pass = 0; pass < 4; ++pass) {
-    std::vector<Behaviour*>& list = passes_[pass];
-    if (passHoles_[pass] > 0 && (force || passHoles_[pass] * 8 > list.size())) {
+    std::vector<PassEntry>& list = passes_[pass];
+    // Never under a pass that is walking the list.
+    const bool walking = passCursor_[pass] != kNotWalking;
+    if (!walking && passHoles_[pass] > 0 && (force || passHoles_[pass] * 8 > list.size())) {
       passHoles_[pass] = 0;
-      std::erase(list, nullptr);
-      for (size_t i = 0; i < list.size(); ++i) EntryBehaviour(list[i])->passSlot_[pass] = i;
+      std::erase_if(list, [](const PassEntry& e) { return !e.behaviour; });
     }
     if (passHoles_[pass] > 0) needsCompact_ = true;
   }
@@ -447,16 +517,16 @@ size_t World::liveObjectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g; }));
 }
 
-size_t World::behaviourCount() const {
-  return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b; }));
-}
+size_t World::behaviourCount() const { return liveBehaviours_; }
 
 // ---------------------------------------------------------------- passes
 
 void World::RunStarts() {
   // Start may create objects whose Start is due too: repeat until none is new.
+  // The batch and the queue trade storage rather than allocate each time.
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Behaviour>> batch;
+    std::vector<Ref<Behaviour>>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStart_);
     bool ranAny = false;
     for (auto& ref : batch) {
@@ -465,10 +535,13 @@ void World::RunStarts() {
       // objects cost nothing a frame); enabling one queues it again.
       if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
+      // What its class is known to lack, it never joins.
+      if (const uint8_t* ofClass = b->passesWithoutCallbackOfClass()) b->passesWithoutCallback_ |= *ofClass;
       MarkRunning(b);
       ranAny = true;
       b->Start();
     }
+    batch.clear();
     if (pendingStart_.empty() || !ranAny) break;
   }
 }

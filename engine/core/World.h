@@ -106,27 +106,28 @@ class World {
   // While a scene is built, Awake and OnEnable wait until EndSceneBuild.
   void BeginSceneBuild();
   void EndSceneBuild();
-  // Called by the engine for every behaviour pass; visits behaviours that
-  // have started and are active and enabled.
   // Visits, for one loop pass, the behaviours that have started and are
-  // active and enabled. A behaviour found to have no callback for the pass
-  // leaves that pass's list for good.
+  // active and enabled, in creation order. A behaviour found to have no
+  // callback for the pass leaves that pass's list for good. One that starts
+  // running during the pass (enabled, shown, woken) joins the list in its
+  // creation-order place: called in this pass when the pass has not yet
+  // reached that place.
   template <class F>
   void ForEachRunningBehaviour(int pass, F&& f) {
     const uint8_t skip = static_cast<uint8_t>(1u << pass);
-    std::vector<Behaviour*>& list = passes_[pass];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-      // Holes and the entries of behaviours not running (not started,
-      // disabled, hidden) are stepped over without reading the behaviour.
-      Behaviour* b = list[i];
-      if (!IsRunningEntry(b)) continue;
+    std::vector<PassEntry>& list = passes_[pass];
+    size_t& i = passCursor_[pass];
+    for (i = 0; i < list.size(); ++i) {
+      Behaviour* b = list[i].behaviour;
+      if (!b) continue;
       if (b->passesWithoutCallback_ & skip) {
+        if (uint8_t* ofClass = b->passesWithoutCallbackOfClass()) *ofClass |= skip;
         Unlist(b, pass);
         continue;
       }
       f(*b);
     }
+    i = kNotWalking;
   }
 
  private:
@@ -140,7 +141,11 @@ class World {
     double dueTime;
   };
 
-  GameObject* NewObject(std::string name);
+  // A new object with room for `componentCount` components (its transform included).
+  GameObject* NewObject(std::string name, size_t componentCount = 4);
+  // Instantiate, placed at `position` and `rotation` when given.
+  GameObject* Copy(const GameObject* original, Transform* parent, const Vector3* position,
+                   const Quaternion* rotation);
   GameObject* CloneHierarchy(const GameObject* original, Transform* parent, RefRemapper& map,
                              std::vector<GameObject*>& created);
   void RegisterComponent(GameObject* owner, Component* component);
@@ -151,30 +156,43 @@ class World {
   void DeactivateBehaviour(Behaviour* b);
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
-  void Unlist(Behaviour* b, int pass);
-  // A pass entry holds the behaviour, with the lowest bit set while it is not
-  // running (not started, or not enabled and active): kept in step with
-  // started_ and enabledState_ by MarkRunning at every change of either.
-  static bool IsRunningEntry(const Behaviour* entry) {
-    return entry && !(reinterpret_cast<uintptr_t>(entry) & 1u);
-  }
-  static Behaviour* EntryBehaviour(Behaviour* entry) {
-    return reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(entry) & ~uintptr_t{1});
-  }
-  static Behaviour* Entry(Behaviour* b, bool running) {
-    return running ? b : reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(b) | 1u);
-  }
-  void MarkRunning(Behaviour* b);
+  // Each pass list holds only the behaviours that run in that pass, sorted
+  // by creation order; an entry whose behaviour stopped running (or went)
+  // is a hole until the list is compacted, and takes the behaviour back
+  // when it runs again before that.
+  struct PassEntry {
+    uint64_t order;
+    Behaviour* behaviour;  // null: a hole
+  };
+  static constexpr size_t kNotWalking = ~size_t{0};
   static constexpr int kUpdatePass = 1;
+  // Puts the behaviour in or takes it out of each pass list, after a change
+  // of started_, enabledState_ or asleepInUpdate_.
+  void MarkRunning(Behaviour* b);
+  void List(Behaviour* b, int pass);
+  void Unlist(Behaviour* b, int pass);
   void UnlistEverywhere(Behaviour* b);
   void Compact(bool force = true);
 
   std::vector<GameObject*> objects_;          // owned; creation order
-  std::vector<Behaviour*> behaviours_;        // creation order; null when gone
-  // One list per loop pass (FixedUpdate, Update, LateUpdate, end of frame),
-  // in creation order; null where a behaviour went or has no such callback.
-  std::vector<Behaviour*> passes_[4];
+  // One list per loop pass (FixedUpdate, Update, LateUpdate, end of frame).
+  std::vector<PassEntry> passes_[4];
+  // While a pass walks its list: the entry it is at (kept on the same entry
+  // when one joins before it).
+  size_t passCursor_[4] = {kNotWalking, kNotWalking, kNotWalking, kNotWalking};
+  uint64_t nextCreationOrder_ = 0;
+  size_t liveBehaviours_ = 0;
+  RefRemapper copyMap_;                       // Instantiate's, kept for its storage
+  std::vector<GameObject*> copyCreated_;      // likewise
   std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<Behaviour>> startBatch_;    // RunStarts', kept for its storage
+  // Scratch lists kept for their storage: subtree walks, activation changes,
+  // the objects of a destroy.
+  std::vector<Transform*> walkStack_;
+  std::vector<GameObject*> activationChanged_;
+  std::vector<GameObject*> destroySubtree_;
+  std::vector<std::shared_ptr<ObjectLife>> destroyLives_;
+  int destroying_ = 0;
   std::vector<Object*> pendingDestroy_;
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Ref<Behaviour>> deferredWake_;
@@ -183,7 +201,7 @@ class World {
   int sceneBuildDepth_ = 0;
   int cloning_ = 0;
   bool needsCompact_ = false;
-  size_t holes_ = 0;            // null slots of objects_ and behaviours_
+  size_t holes_ = 0;            // null slots of objects_
   size_t passHoles_[4] = {};    // null slots of each pass list
 };
 

@@ -26,11 +26,11 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-Shape BoxCollider::ComputeShape() const {
+Shape BoxCollider::ShapeWith(Vector3 boxCenter, Vector3 boxSize) const {
   const Transform* t = transform();
   Shape s;
   s.isSphere = false;
-  s.box = BoxFromMatrix(t->localToWorldMatrix(), t->rotation(), center, size);
+  s.box = BoxFromMatrix(t->localToWorldMatrix(), t->rotation(), boxCenter, boxSize);
   return s;
 }
 

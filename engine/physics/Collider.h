@@ -46,6 +46,7 @@ class Collider : public Behaviour {
   // The shape fields the cache was built from (box centre and size, or
   // sphere centre and radius), so that edits to them are noticed.
   Vector3 cachedCenter_{}, cachedSize_{};
+  bool cachedFieldsNaN_ = false;  // a NaN among them never compares equal
   // Kept by the physics world: the shape as of the transform version it was
   // computed at, the grid cells it sits in, and the body it belongs to.
   uint64_t cachedVersion_ = ~0ull;
@@ -53,6 +54,27 @@ class Collider : public Behaviour {
   Shape cachedShape_;
   Aabb cachedBounds_;
   int cellMin_[3] = {0, 0, 0}, cellMax_[3] = {-1, -1, -1};
+  // The local pose and parent the cache was built from. While they hold and
+  // only the object's own scale changes (items growing in and shrinking
+  // away), the world box follows from the scale alone closely enough to
+  // know its grid cells, and the shape itself is rebuilt when a query meets
+  // it (`stale_`).
+  const Transform* poseParent_ = nullptr;
+  uint64_t poseParentVersion_ = 0;
+  Vector3 poseLocalPosition_{};
+  Quaternion poseLocalRotation_{};
+  Vector3 poseOrigin_{};     // the world point of the local origin
+  // Per world axis i and own scale axis k: the box's centre offset and half
+  // extent per unit of scale, and the size of the terms behind them (for the
+  // rounding margin); see PhysicsWorld::PlaceScaled.
+  float poseOffset_[3][3] = {};
+  float poseExtent_[3][3] = {};
+  float poseReach_[3][3] = {};
+  // A uniform own scale in [low, high] keeps the box in the cells it is in.
+  float safeScaleLow_ = 1, safeScaleHigh_ = 0;
+  bool poseKnown_ = false;
+  bool poseAxesKnown_ = false;
+  bool stale_ = false;
   bool inLargeList_ = false;
   bool registered_ = false;
   bool inRecent_ = false;      // checked for shape edits at every query for a while
@@ -73,7 +95,11 @@ class BoxCollider : public Collider {
   Vector3 size{1, 1, 1};
 
  protected:
-  Shape ComputeShape() const override;
+  Shape ComputeShape() const override { return ShapeWith(center, size); }
+
+ private:
+  friend class PhysicsWorld;
+  Shape ShapeWith(Vector3 boxCenter, Vector3 boxSize) const;
 };
 
 // A sphere around `center`; the radius grows with the largest world scale axis.

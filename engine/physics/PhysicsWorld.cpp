@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "engine/core/App.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -29,6 +32,8 @@ void PhysicsWorld::Register(Collider* c) {
   c->cellMin_[0] = 0;
   c->cellMax_[0] = -1;
   c->inLargeList_ = false;
+  c->poseKnown_ = false;
+  c->stale_ = false;
   c->transform()->SetWatched(true);
   Refresh(c);
   MakeRecent(c);
@@ -38,6 +43,8 @@ void PhysicsWorld::Unregister(Collider* c) {
   if (!c->registered_) return;
   if (colliders_.size() == 1) gridBoundsValid_ = false;  // an emptied world forgets its extent
   c->registered_ = false;
+  c->stale_ = false;
+  std::erase(misplaced_, c);
   RemoveFromGrid(c);
   if (c->inRecent_) {
     recent_.erase(std::find(recent_.begin(), recent_.end(), c));
@@ -61,6 +68,7 @@ void PhysicsWorld::MakeRecent(Collider* c) {
 
 void PhysicsWorld::SetBody(Collider* c, Rigidbody* body) {
   c->body_ = body;
+  if (body && c->stale_) Rebuild(c);  // the step reads body colliders' shapes directly
   const bool rides = body != nullptr;
   if (rides == c->inBodyList_) return;
   c->inBodyList_ = rides;
@@ -106,10 +114,16 @@ bool PhysicsWorld::Refresh(Collider* c) {
     center = sphere->center;
     size = {sphere->radius, 0, 0};
   }
-  if (version == c->cachedVersion_ && center == c->cachedCenter_ && size == c->cachedSize_) return false;
+  if (version == c->cachedVersion_ && center == c->cachedCenter_ && size == c->cachedSize_) {
+    if (c->stale_) Rebuild(c);
+    return false;
+  }
+  c->stale_ = false;
   c->cachedVersion_ = version;
   c->cachedCenter_ = center;
   c->cachedSize_ = size;
+  c->cachedFieldsNaN_ = std::isnan(center.x) || std::isnan(center.y) || std::isnan(center.z) ||
+                        std::isnan(size.x) || std::isnan(size.y) || std::isnan(size.z);
   // Reparenting anywhere up the chain can change which body the collider rides with.
   uint64_t signature = 1469598103934665603ull;
   for (const Transform* p = t->parent(); p; p = p->parent())
@@ -121,7 +135,174 @@ bool PhysicsWorld::Refresh(Collider* c) {
   c->cachedShape_ = c->ComputeShape();
   c->cachedBounds_ = c->cachedShape_.bounds();
   Place(c);
+  if (c->kind_ == Collider::Kind::Box) RememberPose(c);
   return true;
+}
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void PhysicsWorld::RememberPose(Collider* c) {
+  const Transform* t = c->transform();
+  const Transform* parent = t->parent();
+  c->poseParent_ = parent;
+  c->poseParentVersion_ = parent ? parent->version() : 0;
+  c->poseLocalPosition_ = t->localPosition();
+  c->poseLocalRotation_ = t->localRotation();
+  c->poseOrigin_ = t->position();
+  c->poseKnown_ = true;
+  c->poseAxesKnown_ = false;  // learnt at the first change of scale
+}
+
+// True while everything the world matrix rests on but the own scale is as it
+// was at the last rebuild: the parent (and so every ancestor, whose changes
+// bump the parent's version) and the local position and rotation.
+bool PhysicsWorld::PoseHolds(const Collider* c) {
+  const Transform* t = c->transform();
+  const Transform* parent = t->parent();
+  return c->poseKnown_ && parent == c->poseParent_ && (!parent || parent->version() == c->poseParentVersion_) &&
+         SameBits(t->localPosition(), c->poseLocalPosition_) && SameBits(t->localRotation(), c->poseLocalRotation_);
+}
+
+void PhysicsWorld::LearnPoseAxes(Collider* c) {
+  const Transform* t = c->transform();
+  const Transform* parent = t->parent();
+  const Quaternion rotation = t->localRotation();
+  const Vector3 unit[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+  float rowSum[3] = {1, 1, 1};
+  if (parent) {
+    const Matrix4x4& m = parent->localToWorldMatrix();
+    for (int i = 0; i < 3; ++i) rowSum[i] = std::fabs(m.at(i, 0)) + std::fabs(m.at(i, 1)) + std::fabs(m.at(i, 2));
+  }
+  for (int k = 0; k < 3; ++k) {
+    Vector3 axis = rotation * unit[k];
+    if (parent) axis = parent->localToWorldMatrix().MultiplyVector(axis);
+    const float center = c->cachedCenter_[k], half = std::fabs(c->cachedSize_[k]) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+      c->poseOffset_[i][k] = axis[i] * center;
+      c->poseExtent_[i][k] = std::fabs(axis[i]) * half;
+      c->poseReach_[i][k] = rowSum[i] * (std::fabs(center) + half);
+    }
+  }
+  c->poseAxesKnown_ = true;
+  c->safeScaleLow_ = 1;
+  c->safeScaleHigh_ = 0;
+}
+
+// The world box of a box collider is origin + A (s * y) over the box's local
+// points y, where A is the parent's linear part times the own rotation and s
+// the own scale; the cached box (which drops shear) has exactly those bounds
+// up to rounding. Worked out here with a margin far above that rounding, they
+// give the cells the rebuilt box will sit in, unless an edge comes within the
+// margin of a cell boundary, or the box would leave the world's known extent
+// (which a rebuild would widen exactly) or become a large one.
+bool PhysicsWorld::PlaceScaled(Collider* c) {
+  if (!c->poseAxesKnown_) LearnPoseAxes(c);
+  const Vector3 scale = c->transform()->localScale();
+  const bool uniform = scale.x == scale.y && scale.y == scale.z && scale.x >= 0.0f;
+  if (uniform && scale.x >= c->safeScaleLow_ && scale.x <= c->safeScaleHigh_ && scale.x < 1e30f) return true;
+  const float s[3] = {scale.x, scale.y, scale.z};
+  const float size[3] = {std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])};
+  const float origin[3] = {c->poseOrigin_.x, c->poseOrigin_.y, c->poseOrigin_.z};
+  const float gridMin[3] = {gridBounds_.min.x, gridBounds_.min.y, gridBounds_.min.z};
+  const float gridMax[3] = {gridBounds_.max.x, gridBounds_.max.y, gridBounds_.max.z};
+  if (!gridBoundsValid_) return false;
+  int lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    const float offset = c->poseOffset_[i][0] * s[0] + c->poseOffset_[i][1] * s[1] + c->poseOffset_[i][2] * s[2];
+    const float extent = c->poseExtent_[i][0] * size[0] + c->poseExtent_[i][1] * size[1] + c->poseExtent_[i][2] * size[2];
+    const float reach = c->poseReach_[i][0] * size[0] + c->poseReach_[i][1] * size[1] + c->poseReach_[i][2] * size[2];
+    const float margin = 2e-5f * reach + 2e-6f * std::fabs(origin[i]) + 1e-6f;
+    const float low = origin[i] + offset - extent, high = origin[i] + offset + extent;
+    // Written so that NaN fails too.
+    if (!(low - margin >= gridMin[i] && high + margin <= gridMax[i] && margin < 1e30f)) return false;
+    // Both edges, give or take the margin, stay inside one cell each.
+    lo[i] = CellOf(low);
+    hi[i] = CellOf(high);
+    if (!(low - margin >= static_cast<float>(lo[i]) * kCell && low + margin < static_cast<float>(lo[i] + 1) * kCell &&
+          high - margin >= static_cast<float>(hi[i]) * kCell && high + margin < static_cast<float>(hi[i] + 1) * kCell))
+      return false;
+  }
+  if (int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > kMaxCellsPerCollider) return false;
+  MoveToCells(c, lo, hi);
+  if (uniform) LearnSafeScales(c, lo, hi);
+  else c->safeScaleLow_ = 1, c->safeScaleHigh_ = 0;
+  return true;
+}
+
+// Under a uniform scale u >= 0 every edge and margin above is linear in u:
+// the scales for which each edge stays, with twice the margin, inside its
+// cell (and the box inside the world's extent) form an interval around the
+// current one. Within it PlaceScaled has nothing to move. The doubled margin
+// covers the rounding of the interval's own ends.
+void PhysicsWorld::LearnSafeScales(Collider* c, const int lo[3], const int hi[3]) {
+  float low = 0, high = std::numeric_limits<float>::infinity();
+  // Keeps the scales u with a + u * b >= floor.
+  auto atLeast = [&](float a, float b, float floor) {
+    const float room = a - floor;
+    if (b > 0) low = std::max(low, -room / b);
+    else if (b < 0) high = std::min(high, room / -b);
+  };
+  const float origin[3] = {c->poseOrigin_.x, c->poseOrigin_.y, c->poseOrigin_.z};
+  const float gridMin[3] = {gridBounds_.min.x, gridBounds_.min.y, gridBounds_.min.z};
+  const float gridMax[3] = {gridBounds_.max.x, gridBounds_.max.y, gridBounds_.max.z};
+  for (int i = 0; i < 3; ++i) {
+    const float offset = c->poseOffset_[i][0] + c->poseOffset_[i][1] + c->poseOffset_[i][2];
+    const float extent = c->poseExtent_[i][0] + c->poseExtent_[i][1] + c->poseExtent_[i][2];
+    const float marginPerScale = 2.0f * 2e-5f * (c->poseReach_[i][0] + c->poseReach_[i][1] + c->poseReach_[i][2]);
+    const float fixedMargin = 2.0f * (2e-6f * std::fabs(origin[i]) + 1e-6f);
+    const float o = origin[i];
+    const float lowCell = static_cast<float>(lo[i]) * kCell, highCell = static_cast<float>(hi[i]) * kCell;
+    // low edge - margin >= its cell's start and the world's; + margin below the next cell
+    atLeast(o - fixedMargin, offset - extent - marginPerScale, std::max(lowCell, gridMin[i]));
+    atLeast(-(o + fixedMargin), -(offset - extent + marginPerScale), -(lowCell + kCell));
+    // high edge likewise
+    atLeast(o - fixedMargin, offset + extent - marginPerScale, highCell);
+    atLeast(-(o + fixedMargin), -(offset + extent + marginPerScale), -std::min(highCell + kCell, gridMax[i]));
+  }
+  c->safeScaleLow_ = low;
+  c->safeScaleHigh_ = high;
+}
+
+void PhysicsWorld::Rebuild(Collider* c) {
+  c->stale_ = false;
+  c->cachedShape_ = static_cast<const BoxCollider*>(c)->ShapeWith(c->cachedCenter_, c->cachedSize_);
+  c->cachedBounds_ = c->cachedShape_.bounds();
+  const Aabb& b = c->cachedBounds_;
+  const int lo[3] = {CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)};
+  const int hi[3] = {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)};
+  if (std::equal(lo, lo + 3, c->cellMin_) && std::equal(hi, hi + 3, c->cellMax_)) return;
+  // Never expected: the margin is far above the rounding. A query may be
+  // walking the grid, so the box moves at the next Prepare.
+  Log::Write("Physics: a rescaled box left the cells worked out for it");
+  if (std::find(misplaced_.begin(), misplaced_.end(), c) == misplaced_.end()) misplaced_.push_back(c);
+}
+
+namespace {
+
+// Vector equality without a branch per component (the rolling check runs it a lot).
+bool Same(Vector3 a, Vector3 b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b.z); }
+
+}  // namespace
+
+bool PhysicsWorld::Check(Collider* c) {
+  const uint64_t version = c->transform()->version();
+  if (c->kind_ != Collider::Kind::Box) return Refresh(c);
+  const auto* box = static_cast<const BoxCollider*>(c);
+  if (!(Same(box->center, c->cachedCenter_) & Same(box->size, c->cachedSize_))) return Refresh(c);
+  if (version == c->cachedVersion_) return false;  // a stale box stays so until met
+  if (!c->body_ && !c->inLargeList_ && PoseHolds(c) && PlaceScaled(c)) {
+    c->cachedVersion_ = version;
+    c->stale_ = true;
+    return true;
+  }
+  return Refresh(c);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -130,6 +311,8 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Prepare() {
+  for (Collider* c : misplaced_) Place(c);
+  misplaced_.clear();
   if (Time::frameCount() != scannedFrame_ || Time::fixedStepCount() != scannedStep_) {
     // A new fixed step or frame: age the recent list and check a slice of the rest.
     scannedFrame_ = Time::frameCount();
@@ -147,14 +330,15 @@ void PhysicsWorld::Prepare() {
     }
     for (size_t n = 0; n < kRollingSlice && n < colliders_.size(); ++n) {
       if (rollingCursor_ >= colliders_.size()) rollingCursor_ = 0;
-      Refresh(colliders_[rollingCursor_++]);
+      if (Collider* c = colliders_[rollingCursor_++]; !Unchanged(c)) Check(c);
     }
   }
   for (Transform* t : Transform::TakeChangedWatched())
     for (const auto& component : t->gameObject()->components())
       if (component->isCollider())
-        if (auto* c = static_cast<Collider*>(component.get()); c->registered_ && Refresh(c)) MakeRecent(c);
-  for (Collider* c : recent_) Refresh(c);
+        if (auto* c = static_cast<Collider*>(component.get()); c->registered_ && Check(c)) MakeRecent(c);
+  for (Collider* c : recent_)
+    if (!Unchanged(c)) Check(c);
 }
 
 // ---------------------------------------------------------------- grid
@@ -204,20 +388,22 @@ void PhysicsWorld::Place(Collider* c) {
       c->inLargeList_ = true;
     }
   } else {
-    const bool same = !c->inLargeList_ && std::equal(lo, lo + 3, c->cellMin_) && std::equal(hi, hi + 3, c->cellMax_);
-    if (!same) {
-      RemoveFromGrid(c);
-      for (int x = lo[0]; x <= hi[0]; ++x)
-        for (int y = lo[1]; y <= hi[1]; ++y)
-          for (int z = lo[2]; z <= hi[2]; ++z) grid_[Key(x, y, z)].push_back(c);
-      std::copy(lo, lo + 3, c->cellMin_);
-      std::copy(hi, hi + 3, c->cellMax_);
-    }
+    MoveToCells(c, lo, hi);
   }
   if (finite) {
     gridBounds_ = gridBoundsValid_ ? Aabb::Union(gridBounds_, b) : b;
     gridBoundsValid_ = true;
   }
+}
+
+void PhysicsWorld::MoveToCells(Collider* c, const int lo[3], const int hi[3]) {
+  if (!c->inLargeList_ && std::equal(lo, lo + 3, c->cellMin_) && std::equal(hi, hi + 3, c->cellMax_)) return;
+  RemoveFromGrid(c);
+  for (int x = lo[0]; x <= hi[0]; ++x)
+    for (int y = lo[1]; y <= hi[1]; ++y)
+      for (int z = lo[2]; z <= hi[2]; ++z) grid_[Key(x, y, z)].push_back(c);
+  std::copy(lo, lo + 3, c->cellMin_);
+  std::copy(hi, hi + 3, c->cellMax_);
 }
 
 // ---------------------------------------------------------------- ray casts
@@ -265,6 +451,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
     if (c->queryStamp_ == stamp_) return;
     c->queryStamp_ = stamp_;
     if ((c->isTrigger && !includeTriggers) || !(mask & LayerMask(c->layer()))) return;
+    if (c->stale_) Rebuild(c);
     if (bounded) {
       // Written so that bounds holding NaN are never skipped.
       const Aabb& b = c->cachedBounds_;
@@ -335,8 +522,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 dir, float maxDistance, uint3
 
 void PhysicsWorld::Step(float dt) {
   Prepare();
-  std::vector<Contact> contacts;
-  std::vector<Collider*> solids;
+  // The step's lists keep their room from step to step.
+  std::vector<Contact>& contacts = stepContacts_;
+  std::vector<Collider*>& solids = stepSolids_;
+  std::vector<TriggerStay>& stays = stepStays_;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody* body = bodies_[i];
     if (!body->isActiveAndEnabled() || body->isKinematic) continue;
@@ -346,9 +535,11 @@ void PhysicsWorld::Step(float dt) {
     MoveBody(body, solids, dt);
     CollectContacts(body, solids, contacts);
   }
-  std::vector<TriggerStay> stays;
   CollectTriggerStays(stays);
   Report(stays, contacts);
+  contacts.clear();
+  solids.clear();
+  stays.clear();
 }
 
 void PhysicsWorld::MoveBody(Rigidbody* body, const std::vector<Collider*>& solids, float dt) {
@@ -458,8 +649,9 @@ void PhysicsWorld::Report(std::vector<TriggerStay>& stays, std::vector<Contact>&
   contacts.erase(std::unique(contacts.begin(), contacts.end(),
                              [](const Contact& a, const Contact& b) { return a.key == b.key; }),
                  contacts.end());
-  std::vector<ContactKey> previous;
+  std::vector<ContactKey>& previous = previousContacts_;
   previous.swap(contacts_);
+  contacts_.clear();
   for (const Contact& c : contacts) contacts_.push_back(c.key);
 
   for (TriggerStay& stay : stays) {

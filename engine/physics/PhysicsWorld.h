@@ -10,14 +10,24 @@
 // the last few fixed steps or frames (object builders edit right after adding)
 // and otherwise by a rolling check of a slice of colliders per fixed step and
 // frame.
+//
+// A box whose only change is its object's own scale (items growing in after
+// they spawn, shrinking away behind the avatar) moves between grid cells at
+// once, by bounds worked out from the scale with a rounding margin (a box
+// whose bounds come too close to a cell edge for that is rebuilt instead), and
+// its shape is rebuilt only when a query or step meets it in those cells. The
+// grid, its order and the world's extent thus stay exactly as an immediate
+// rebuild leaves them.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
 namespace bp {
@@ -48,7 +58,8 @@ class PhysicsWorld {
   // trigger stays and collision enters.
   void Step(float dt);
 
-  // A collider's shape as of the last Prepare.
+  // A collider's shape as of the last Prepare, for a collider passed by
+  // ForEachCandidate or hit by Raycast (others may be stale).
   static const Shape& CachedShape(const Collider* c) { return c->cachedShape_; }
 
   size_t colliderCount() const { return colliders_.size(); }
@@ -84,7 +95,28 @@ class PhysicsWorld {
   static int CellOf(float v);
   // Brings one collider up to date; true when its shape changed.
   bool Refresh(Collider* c);
+  // Refresh as the per-call upkeep does it: a box that only changed its own
+  // scale is re-celled and left stale when that is safe (see above).
+  bool Check(Collider* c);
+  // The cheap first look of the per-call upkeep: true when Check would find
+  // nothing to do (a box with the same transform version and fields).
+  static bool Unchanged(const Collider* c) {
+    if (c->kind_ != Collider::Kind::Box || c->cachedFieldsNaN_ || c->cachedVersion_ != c->transform()->version())
+      return false;
+    // Equal bits are equal values here (no NaN); unequal bits (a zero's sign) go to Check.
+    const auto* box = static_cast<const BoxCollider*>(c);
+    return std::memcmp(&box->center, &c->cachedCenter_, sizeof(Vector3)) == 0 &&
+           std::memcmp(&box->size, &c->cachedSize_, sizeof(Vector3)) == 0;
+  }
+  bool PlaceScaled(Collider* c);
+  void LearnSafeScales(Collider* c, const int lo[3], const int hi[3]);
+  // Builds a stale box's shape, from the fields it was cached with.
+  void Rebuild(Collider* c);
+  static bool PoseHolds(const Collider* c);
+  static void RememberPose(Collider* c);
+  static void LearnPoseAxes(Collider* c);
   void Place(Collider* c);
+  void MoveToCells(Collider* c, const int lo[3], const int hi[3]);
   void RemoveFromGrid(Collider* c);
   void MakeRecent(Collider* c);
   void SetBody(Collider* c, Rigidbody* body);
@@ -101,6 +133,7 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::unordered_map<int64_t, std::vector<Collider*>> grid_;
   std::vector<Collider*> large_;
+  std::vector<Collider*> misplaced_;  // stale boxes whose rebuilt bounds left their cells; placed at the next Prepare
   Aabb gridBounds_{};
   bool gridBoundsValid_ = false;
   uint32_t stamp_ = 0;
@@ -108,6 +141,10 @@ class PhysicsWorld {
   int64_t checks_ = 0;  // fixed steps and frames seen
   size_t rollingCursor_ = 0;
   std::vector<ContactKey> contacts_;  // sorted; solid contacts of the last step
+  std::vector<ContactKey> previousContacts_;
+  std::vector<Contact> stepContacts_;
+  std::vector<Collider*> stepSolids_;
+  std::vector<TriggerStay> stepStays_;
 };
 
 template <class F>
@@ -124,11 +161,14 @@ void PhysicsWorld::ForEachCandidate(const Aabb& box, F&& f) {
   const int64_t cells = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
   if (cells > static_cast<int64_t>(grid_.size())) {
     // A box wider than the filled part of the grid: walk the colliders instead.
-    for (Collider* c : colliders_)
-      if (c->queryStamp_ != stamp_ && c->cachedBounds_.Overlaps(box)) {
+    for (Collider* c : colliders_) {
+      if (c->queryStamp_ == stamp_) continue;
+      if (c->stale_) Rebuild(c);
+      if (c->cachedBounds_.Overlaps(box)) {
         c->queryStamp_ = stamp_;
         f(c);
       }
+    }
     return;
   }
   for (int x = x0; x <= x1; ++x)
@@ -139,6 +179,7 @@ void PhysicsWorld::ForEachCandidate(const Aabb& box, F&& f) {
         for (Collider* c : it->second) {
           if (c->queryStamp_ == stamp_) continue;
           c->queryStamp_ = stamp_;
+          if (c->stale_) Rebuild(c);  // leaves the grid as it is
           if (c->cachedBounds_.Overlaps(box)) f(c);
         }
       }

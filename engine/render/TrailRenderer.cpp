@@ -1,5 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -15,6 +16,8 @@ void TrailRenderer::Advance(double now, Vector3 position) {
 }
 
 void TrailRenderer::LateUpdate() {
+  // Its points serve only the picture, and nothing is ever drawn headless.
+  if (App::isHeadless()) return;
   if (Transform* t = transform()) Advance(Time::time(), t->position());
 }
 

@@ -2,7 +2,7 @@
 // drops the points older than `time` seconds of game time and, while
 // `emitting`, adds the object's position when it has moved at least
 // `minVertexDistance` since the last point. The newest end of the band is
-// drawn at the object itself.
+// drawn at the object itself. Headless, where nothing is drawn, it keeps none.
 #pragma once
 
 #include <deque>

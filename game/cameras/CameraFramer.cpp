@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -56,10 +57,19 @@ void CameraFramer::FixedUpdate() {
   // The slide is measured along the path's up, not the rig's, which the
   // flight may have rolled.
   bp::Transform* frame = path ? path.get() : rig;
+  // Moving the camera moves neither the path nor the rig: one inverse of
+  // each (taken when first needed) serves the whole step.
+  const bp::Matrix4x4 toPath = path ? path->worldToLocalMatrix() : bp::Matrix4x4{};
+  std::optional<bp::Matrix4x4> rigInverse;
+  auto toRigLocal = [&](bp::Vector3 p) {
+    if (!rigInverse) rigInverse = rig->worldToLocalMatrix();
+    return rigInverse->MultiplyPoint3x4(p);
+  };
   if (hidden) {
-    bp::Vector3 onFrame = frame->InverseTransformPoint(from);
-    onFrame.y += (frame->InverseTransformPoint(aim).y - onFrame.y) * kSlide;
-    transform()->SetLocalPosition(rig->InverseTransformPoint(frame->TransformPoint(onFrame)));
+    const bp::Matrix4x4 toFrame = path ? toPath : rig->worldToLocalMatrix();
+    bp::Vector3 onFrame = toFrame.MultiplyPoint3x4(from);
+    onFrame.y += (toFrame.MultiplyPoint3x4(aim).y - onFrame.y) * kSlide;
+    transform()->SetLocalPosition(toRigLocal(frame->TransformPoint(onFrame)));
   } else {
     const bp::Vector3 local = transform()->localPosition();
     transform()->SetLocalPosition(local + (restPosition_ - local) * kRelax);
@@ -67,11 +77,11 @@ void CameraFramer::FixedUpdate() {
   // Never below the floor the avatar runs on: the track's, or, where the
   // avatar flies under the track, the level's own floor below it.
   if (path) {
-    const bp::Vector3 onPath = path->InverseTransformPoint(transform()->position());
-    const float lowest = std::min(minFloorClearance, path->InverseTransformPoint(aim).y);
+    const bp::Vector3 onPath = toPath.MultiplyPoint3x4(transform()->position());
+    const float lowest = std::min(minFloorClearance, toPath.MultiplyPoint3x4(aim).y);
     if (onPath.y < lowest) {
       const bp::Vector3 raised = path->TransformPoint({onPath.x, lowest, onPath.z});
-      transform()->SetLocalPosition(rig->InverseTransformPoint(raised));
+      transform()->SetLocalPosition(toRigLocal(raised));
     }
   }
 

@@ -21,11 +21,18 @@ namespace beatpath {
 using bp::Vector3;
 
 void MusicScript::Awake() {
-  if (auto* source = GetComponent<bp::AudioSource>()) source->SetGroup(bp::AudioGroup::Music);
+  if (auto* source = Source()) source->SetGroup(bp::AudioGroup::Music);
+}
+
+void MusicScript::RemapReferences(const bp::RefRemapper& map) { map(source_); }
+
+bp::AudioSource* MusicScript::Source() {
+  if (!source_) source_ = GetComponent<bp::AudioSource>();
+  return source_.get();
 }
 
 void MusicScript::Update() {
-  auto* source = GetComponent<bp::AudioSource>();
+  bp::AudioSource* source = Source();
   if (activated) {
     if (source) clock.Follow(*source);
     return;
@@ -49,6 +56,10 @@ void EternalMusic::PlayMusic() {
 
 void EternalMusic::StopMusic() {
   if (_audioSource) _audioSource->Stop();
+}
+
+void PictureOnlyBehaviour::Start() {
+  if (bp::App::isHeadless()) bp::World::Current().SetAsleepInUpdate(this, true);
 }
 
 void SawbladeScript::Update() {

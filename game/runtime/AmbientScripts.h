@@ -27,6 +27,12 @@ class MusicScript : public bp::Behaviour {
   SongClock clock;
   void Awake() override;
   void Update() override;
+  void RemapReferences(const bp::RefRemapper& map) override;
+
+ private:
+  // Its object's source, looked up again only while there is none.
+  bp::AudioSource* Source();
+  bp::Ref<bp::AudioSource> source_;
 };
 
 // The practice music (tag "EternalMusic"): kept across scene loads.
@@ -40,8 +46,16 @@ class EternalMusic : public bp::Behaviour {
   void Awake() override;
 };
 
+// A behaviour whose every-frame work changes only what is drawn: with nothing
+// ever drawn (a headless run) it sleeps in the Update pass from its start
+// instead of being called for nothing every frame.
+class PictureOnlyBehaviour : public bp::Behaviour {
+ public:
+  void Start() override;
+};
+
 // Turns at -180 degrees per second about its own z axis.
-class SawbladeScript : public bp::Behaviour {
+class SawbladeScript : public PictureOnlyBehaviour {
   BP_COMPONENT(SawbladeScript)
 
  public:
@@ -49,7 +63,7 @@ class SawbladeScript : public bp::Behaviour {
 };
 
 // Tumbles by (45, 120, 150) degrees per second about its own axes.
-class SpikeballScript : public bp::Behaviour {
+class SpikeballScript : public PictureOnlyBehaviour {
   BP_COMPONENT(SpikeballScript)
 
  public:
@@ -65,7 +79,7 @@ class EffectSphereScript : public bp::Behaviour {
 };
 
 // Scales its object by the loudness of the song at its current position.
-class VolumeGetter : public bp::Behaviour {
+class VolumeGetter : public PictureOnlyBehaviour {
   BP_COMPONENT(VolumeGetter)
 
  public:
@@ -97,7 +111,7 @@ float MeanAbsoluteSample(const bp::AudioSource* source, std::vector<float>& buff
 
 // Makes a glowing object (a pad's halo, an orb's core) swell slightly with
 // the song: scale = its own scale x (1 + amount x loudness).
-class SongPulse : public bp::Behaviour {
+class SongPulse : public PictureOnlyBehaviour {
   BP_COMPONENT(SongPulse)
 
  public:

@@ -16,8 +16,14 @@ namespace beatpath {
 using bp::Vector3;
 
 float ItemScript::DeletionDistanceFor(const std::string& sceneName) {
+  // Every placed object asks as it starts, nearly always for the same scene.
+  static std::string lastScene;
+  static float lastDistance = -1.0f;
+  if (lastDistance >= 0.0f && sceneName == lastScene) return lastDistance;
   const BuiltinLevelInfo* level = FindBuiltinLevel(sceneName);
-  return level ? level->deletionDistance : kDefaultDeletionDistance;
+  lastScene = sceneName;
+  lastDistance = level ? level->deletionDistance : kDefaultDeletionDistance;
+  return lastDistance;
 }
 
 namespace {

@@ -102,15 +102,18 @@ void PathFollower::StartCameraAnimation() {
 // degrees about its forward axis so that its up is the track's up and its
 // right the path normal. Without a path the track is the world's +x axis.
 void PathFollower::PlaceAt(float dist) {
+  // Worked out once: the follower places itself every fixed step.
+  static const bp::Quaternion kAlongX = bp::Quaternion::LookRotation(bp::Vector3::right(), bp::Vector3::back());
+  static const bp::Quaternion kRoll = bp::Quaternion::Euler(0.0f, 0.0f, 90.0f);
   bp::Vector3 point{dist, 0.0f, 0.0f};
-  bp::Quaternion rotation = bp::Quaternion::LookRotation(bp::Vector3::right(), bp::Vector3::back());
+  bp::Quaternion rotation = kAlongX;
   if (splinePath && !splinePath->path().empty()) {
     const bp::VertexPath& path = splinePath->path();
     point = path.GetPointAtDistance(dist, endOfPathInstruction);
     rotation = path.GetRotationAtDistance(dist, endOfPathInstruction);
   }
   transform()->SetPosition(point);
-  if (gfx) gfx->transform()->SetRotation(rotation * bp::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+  if (gfx) gfx->transform()->SetRotation(rotation * kRoll);
 }
 
 }  // namespace beatpath

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -22,21 +23,77 @@ using bp::Vector3;
 namespace {
 enum Column { kIndex = 0, kDistance = 1, kUp = 2, kRight = 3, kAngle = 4 };
 
-void SetUpColorChanger(bp::GameObject* go, float d, float y, float a, bool editorColours) {
+void SetUpColorChanger(ColorChanger* changer, ColorChangerEditor* editorChanger, float d, float y, float a,
+                       bool editorColours) {
   if (editorColours) {
-    if (auto* changer = go->GetComponent<ColorChangerEditor>()) {
+    if (editorChanger) {
       const float value = std::fmin((y + 10.0f) / 10.0f, 1.0f) * 0.9f;
-      changer->myColor = bp::HSVToRGB(std::fmod(a / 360.0f, 1.0f), 0.7f, value);
-      changer->myDistance = d;
-      changer->myY = y;
+      editorChanger->myColor = bp::HSVToRGB(std::fmod(a / 360.0f, 1.0f), 0.7f, value);
+      editorChanger->myDistance = d;
+      editorChanger->myY = y;
     }
     return;
   }
-  if (auto* changer = go->GetComponent<ColorChanger>()) {
+  if (changer) {
     changer->myColor = ColorChanger::ColorAtValues(y, a);
     changer->myDistance = d;
   }
 }
+
+// Where the parts a spawned object is told about sit in its component list,
+// found once per catalogue template: a copy lists its components in the
+// template's order, so the spawner looks at one place instead of casting
+// every component of every copy. A copy whose list differs from its
+// template's (an Awake that added or removed one) is searched as before.
+class RowObjectParts {
+ public:
+  static const RowObjectParts& Of(const bp::GameObject* original) {
+    // By instance id: ids are never reused, addresses are.
+    static std::unordered_map<uint64_t, RowObjectParts> known;
+    RowObjectParts& parts = known[original->GetInstanceID()];
+    if (parts.components_ != original->components().size()) parts = RowObjectParts(original);
+    return parts;
+  }
+
+  template <class T>
+  T* Find(const bp::GameObject* copy, int slot) const {
+    const auto& list = copy->components();
+    const Slot& s = slots_[slot];
+    if (list.size() == components_) {
+      if (s.index < 0) return nullptr;
+      bp::Component* c = list[static_cast<size_t>(s.index)].get();
+      if (c->componentClass() == s.componentClass) return dynamic_cast<T*>(c);
+    }
+    return copy->GetComponent<T>();
+  }
+
+  enum { kAngle, kDistance, kItem, kChanger, kEditorChanger, kSlots };
+  RowObjectParts() = default;
+
+ private:
+  struct Slot {
+    int index = -1;
+    const void* componentClass = nullptr;
+  };
+  explicit RowObjectParts(const bp::GameObject* original) : components_(original->components().size()) {
+    Locate<ReceivesPlacedAngle>(original, kAngle);
+    Locate<ReceivesPlacedDistance>(original, kDistance);
+    Locate<ItemScript>(original, kItem);
+    Locate<ColorChanger>(original, kChanger);
+    Locate<ColorChangerEditor>(original, kEditorChanger);
+  }
+  template <class T>
+  void Locate(const bp::GameObject* original, int slot) {
+    const auto& list = original->components();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (dynamic_cast<const T*>(list[i].get())) {
+        slots_[slot] = {static_cast<int>(i), list[i]->componentClass()};
+        return;
+      }
+  }
+  size_t components_ = ~size_t{0};
+  Slot slots_[kSlots];
+};
 }  // namespace
 
 bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
@@ -56,18 +113,24 @@ bp::GameObject* RowSpawner::SpawnRow(const Grid& grid, int row,
   }
 
   const PathPose pose = PathPoseAt(follower, d);
-  bp::GameObject* go = bp::Instantiate(templates[static_cast<size_t>(index)].get(), pose.point, pose.rotation);
+  const bp::GameObject* original = templates[static_cast<size_t>(index)].get();
+  bp::GameObject* go = bp::Instantiate(original, pose.point, pose.rotation);
   PoseRowObject(go->transform(), pose, d, y, z, a);
+  const RowObjectParts& parts = RowObjectParts::Of(original);
 
   // Every pad kind (jump, small, gravity) learns the angle it was placed at.
-  if (auto* pad = go->GetComponent<ReceivesPlacedAngle>()) pad->SetPlacedAngle(a);
+  if (auto* pad = parts.Find<ReceivesPlacedAngle>(go, RowObjectParts::kAngle)) pad->SetPlacedAngle(a);
   if (index >= indices.speedPortalFirst && index < indices.speedPortalFirst + 3) {
-    if (auto* portal = go->GetComponent<ReceivesPlacedDistance>()) portal->SetPlacedDistance(d);
+    if (auto* portal = parts.Find<ReceivesPlacedDistance>(go, RowObjectParts::kDistance))
+      portal->SetPlacedDistance(d);
   } else if (index == indices.colorChanger) {
-    SetUpColorChanger(go, d, y, a, editorColours);
+    if (editorColours)
+      SetUpColorChanger(nullptr, parts.Find<ColorChangerEditor>(go, RowObjectParts::kEditorChanger), d, y, a, true);
+    else
+      SetUpColorChanger(parts.Find<ColorChanger>(go, RowObjectParts::kChanger), nullptr, d, y, a, false);
   }
 
-  if (auto* item = go->GetComponent<ItemScript>()) {
+  if (auto* item = parts.Find<ItemScript>(go, RowObjectParts::kItem)) {
     item->xPos = d;
     // Drawn in the frame it spawns: already at its starting scale, not at full size.
     if (item->startSmall) go->transform()->SetLocalScale(Vector3::zero());
@@ -79,7 +142,8 @@ void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, 
                                float angle) {
   // Worked out in full and written once: the preview re-poses thousands of
   // objects per path change, and each write walks the object's children.
-  const bp::Quaternion turned = pose.rotation * bp::Quaternion::Euler(0, 0, 90);
+  static const bp::Quaternion kQuarterTurn = bp::Quaternion::Euler(0, 0, 90);
+  const bp::Quaternion turned = pose.rotation * kQuarterTurn;
   Vector3 at = pose.point + (turned * Vector3::up()) * up + (turned * Vector3::right()) * right;
   // A tiny lift by distance keeps overlapping faces from flickering.
   at += Vector3::up() * (std::fmod(d, 100.0f) / 10000.0f);
@@ -87,7 +151,7 @@ void RowSpawner::PoseRowObject(bp::Transform* t, const PathPose& pose, float d, 
 }
 
 void RowSpawner::SetUpEditorColorChanger(bp::GameObject* go, float d, float up, float angle) {
-  SetUpColorChanger(go, d, up, angle, true);
+  SetUpColorChanger(nullptr, go->GetComponent<ColorChangerEditor>(), d, up, angle, true);
 }
 
 int RowSpawner::SpawnDue(const Grid& grid, int& arrayIndex, float renderDistance,

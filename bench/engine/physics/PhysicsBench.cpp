@@ -132,3 +132,32 @@ void BM_PhysicsRaycastAcrossTheTrack(benchmark::State& state) {
 BENCHMARK(BM_PhysicsRaycastAcrossTheTrack);
 
 }  // namespace
+
+namespace {
+
+// A level's worth of items growing in as they spawn: every frame 100 of the
+// 2,000 boxes change their own scale, and the avatar probes the floor four
+// times a fixed step (one frame a step).
+void BM_PhysicsProbesWhileBoxesGrowIn(benchmark::State& state) {
+  TrackWorld world;
+  std::vector<Transform*> items;
+  for (Collider* c : world.engine.world().FindObjectsOfType<BoxCollider>()) items.push_back(c->transform());
+  size_t next = 0;
+  float grown = 0.0f;
+  const Quaternion turn = Quaternion::Euler(0, 0, 30);
+  for (auto _ : state) {
+    // Sixteen sizes against the twenty frames between visits: each box changes every visit.
+    grown = grown >= 1.0f ? 0.0625f : grown + 0.0625f;
+    for (int i = 0; i < 100; ++i) {
+      items[next]->SetLocalScale({grown, grown, grown});
+      next = (next + 1) % items.size();
+    }
+    world.engine.RunFixedStepFrame();
+    for (int probe = 0; probe < 4; ++probe)
+      benchmark::DoNotOptimize(
+          Physics::CheckBox({static_cast<float>(probe) * 3.1f, 0.3f, 0}, {0.45f, 0.05f, 0.45f}, turn, AllLayers));
+  }
+}
+BENCHMARK(BM_PhysicsProbesWhileBoxesGrowIn);
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -284,4 +285,134 @@ TEST_F(CoreLifecycle, AsleepInUpdateSkipsOnlyUpdateAndWakesInItsPlace) {
   engine.RunFrame(0.02f);
   EXPECT_TRUE(std::find(calls.begin(), calls.end(), "b.Update") == calls.end());
   EXPECT_TRUE(std::find(calls.begin(), calls.end(), "a.Update") != calls.end());
+}
+
+namespace {
+
+// A recorder that can act on the others from inside its Update.
+class Actor : public Recorder {
+  BP_COMPONENT(Actor)
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    Recorder::Update();
+    if (onUpdate) onUpdate();
+  }
+};
+
+enum class PassOp { Sleep, Wake, Disable, Enable, Hide, Show };
+
+struct PassAction {
+  int frame;
+  int actor;  // acts from its Update in that frame
+  PassOp op;
+  int target;
+};
+
+struct PassCase {
+  const char* name;
+  std::vector<PassAction> actions;
+  std::vector<std::string> updates;  // ids in Update order, one string per frame
+};
+
+}  // namespace
+
+// Its own engine per case: not the fixture's.
+TEST(CoreLifecyclePasses, BehavioursThatStopAndRunAgainKeepTheirCreationOrderPlace) {
+  using Op = PassOp;
+  const PassCase cases[] = {
+      {"put to sleep ahead of the pass, woken ahead of it",
+       {{1, 1, Op::Sleep, 3}, {3, 1, Op::Wake, 3}},
+       {"01234", "0124", "0124", "01234", "01234"}},
+      {"disabled and enabled again behind the pass",
+       {{1, 3, Op::Disable, 1}, {3, 3, Op::Enable, 1}},
+       {"01234", "01234", "0234", "0234", "01234"}},
+      {"hidden, then shown by one before it",
+       {{1, 0, Op::Hide, 4}, {3, 2, Op::Show, 4}},
+       {"01234", "0123", "0123", "01234", "01234"}},
+      {"hidden and shown again within one pass",
+       {{1, 1, Op::Hide, 3}, {1, 2, Op::Show, 3}},
+       {"01234", "01234", "01234", "01234", "01234"}},
+      {"put to sleep and woken behind the pass within one pass",
+       {{1, 3, Op::Sleep, 0}, {1, 3, Op::Wake, 0}},
+       {"01234", "01234", "01234", "01234", "01234"}},
+      {"the first woken by the last",
+       {{1, 4, Op::Sleep, 0}, {3, 4, Op::Wake, 0}},
+       {"01234", "01234", "1234", "1234", "01234"}},
+      {"several woken out of order",
+       {{1, 0, Op::Sleep, 1}, {1, 0, Op::Sleep, 2}, {1, 0, Op::Sleep, 3},
+        {3, 0, Op::Wake, 3}, {3, 0, Op::Wake, 1}, {3, 0, Op::Wake, 2}},
+       {"01234", "04", "04", "01234", "01234"}},
+      {"disabled by itself, enabled by the next",
+       {{1, 2, Op::Disable, 2}, {3, 3, Op::Enable, 2}},
+       {"01234", "01234", "0134", "0134", "01234"}},
+  };
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine caseEngine;
+    World& w = caseEngine.world();
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 5; ++i) {
+      auto* a = w.CreateGameObject(std::to_string(i))->AddComponent<Actor>();
+      a->id = std::to_string(i);
+      actors.push_back(a);
+    }
+    int frame = 0;
+    for (Actor* a : actors)
+      a->onUpdate = [&, a] {
+        for (const PassAction& act : c.actions) {
+          if (act.frame != frame || actors[static_cast<size_t>(act.actor)] != a) continue;
+          Actor* t = actors[static_cast<size_t>(act.target)];
+          switch (act.op) {
+            case Op::Sleep: w.SetAsleepInUpdate(t, true); break;
+            case Op::Wake: w.SetAsleepInUpdate(t, false); break;
+            case Op::Disable: t->SetEnabled(false); break;
+            case Op::Enable: t->SetEnabled(true); break;
+            case Op::Hide: t->gameObject()->SetActive(false); break;
+            case Op::Show: t->gameObject()->SetActive(true); break;
+          }
+        }
+      };
+    std::vector<std::string> updates;
+    for (frame = 0; frame < static_cast<int>(c.updates.size()); ++frame) {
+      calls.clear();
+      caseEngine.RunFrame(0.02f);
+      std::string order;
+      for (const std::string& call : calls)
+        if (call.ends_with(".Update")) order += call.substr(0, call.size() - 7);
+      updates.push_back(order);
+    }
+    EXPECT_EQ(updates, c.updates);
+    // Every other pass calls them in creation order too.
+    std::string late;
+    for (const std::string& call : calls)
+      if (call.ends_with(".LateUpdate")) late += call.substr(0, call.size() - 11);
+    EXPECT_EQ(late, "01234");
+  }
+}
+
+TEST_F(CoreLifecycle, WhatAClassLacksIsSkippedForItsLaterObjectsButNotForSubclasses) {
+  struct LateOnly : Behaviour {
+    BP_COMPONENT(LateOnly)
+   public:
+    int late = 0;
+    void LateUpdate() override { ++late; }
+  };
+  // Declared without BP_COMPONENT: it shares its parent's class tag but not
+  // what the parent lacks.
+  struct LateAndUpdate : LateOnly {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* first = world.CreateGameObject("first")->AddComponent<LateOnly>();
+  // Two frames: the first visit finds no Update, the second leaves the pass.
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+  auto* later = world.CreateGameObject("later")->AddComponent<LateOnly>();
+  auto* sub = world.CreateGameObject("sub")->AddComponent<LateAndUpdate>();
+  for (int frame = 0; frame < 3; ++frame) engine.RunFrame(0.02f);
+  EXPECT_EQ(first->late, 5);
+  EXPECT_EQ(later->late, 3);
+  EXPECT_EQ(sub->late, 3);
+  EXPECT_EQ(sub->updates, 3);
 }

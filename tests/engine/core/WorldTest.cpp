@@ -141,3 +141,70 @@ TEST(CoreWorld, ManyDestroysInOneFrameLeaveTheRestIntact) {
   EXPECT_EQ(world.liveObjectCount(), 50u);
   EXPECT_EQ(world.behaviourCount(), 50u);
 }
+
+namespace {
+
+// Copies another template while it wakes, so a copy is made while the one
+// that made it is still settling in.
+struct Spawner : Behaviour {
+  BP_COMPONENT(Spawner)
+ public:
+  const GameObject* other = nullptr;
+  GameObject* made = nullptr;
+  void Awake() override {
+    if (other) made = World::Current().Instantiate(other);
+  }
+};
+
+// Destroys a sibling at once when it is switched off.
+struct SiblingKiller : Behaviour {
+  BP_COMPONENT(SiblingKiller)
+ public:
+  Ref<GameObject> sibling;
+  void OnDisable() override {
+    if (sibling) World::Current().DestroyImmediate(sibling.get());
+  }
+};
+
+}  // namespace
+
+TEST(CoreWorld, CopiesMadeWhileACopyWakesPointIntoThemselves) {
+  Engine engine;
+  World& world = engine.world();
+  GameObject* inner = world.CreateTemplate("inner");
+  GameObject* innerChild = world.CreateGameObject("innerChild", inner->transform());
+  auto* innerHolder = inner->AddComponent<Holder>();
+  innerHolder->target = innerChild;
+  GameObject* outer = world.CreateTemplate("outer");
+  GameObject* outerChild = world.CreateGameObject("outerChild", outer->transform());
+  auto* outerHolder = outer->AddComponent<Holder>();
+  outerHolder->target = outerChild;
+  outer->AddComponent<Spawner>()->other = inner;
+
+  for (int round = 0; round < 3; ++round) {
+    GameObject* copy = world.Instantiate(outer);
+    auto* spawner = copy->GetComponent<Spawner>();
+    ASSERT_NE(spawner->made, nullptr);
+    EXPECT_EQ(copy->GetComponent<Holder>()->target.get(), copy->transform()->Find("outerChild")->gameObject());
+    EXPECT_EQ(spawner->made->GetComponent<Holder>()->target.get(),
+              spawner->made->transform()->Find("innerChild")->gameObject());
+  }
+}
+
+TEST(CoreWorld, ADestroyWhoseCallbackDestroysPartOfItsSubtreeLeavesNothingBehind) {
+  Engine engine;
+  World& world = engine.world();
+  GameObject* root = world.CreateGameObject("root");
+  GameObject* first = world.CreateGameObject("first", root->transform());
+  GameObject* second = world.CreateGameObject("second", root->transform());
+  second->AddComponent<Marker>();
+  // The first child's OnDisable takes the second child with it at once.
+  first->AddComponent<SiblingKiller>()->sibling = second;
+  second->AddComponent<SiblingKiller>()->sibling = first;
+  const size_t before = world.liveObjectCount();
+  const size_t behavioursBefore = world.behaviourCount();
+  world.DestroyImmediate(root);
+  EXPECT_EQ(world.liveObjectCount(), before - 3);
+  EXPECT_EQ(world.behaviourCount(), behavioursBefore - 3);
+  engine.RunFrame(0.02f);
+}

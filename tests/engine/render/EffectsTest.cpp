@@ -34,7 +34,7 @@ TEST(RenderTrail, KeepsPointsForItsTimeAndOnlyWhileEmitting) {
 }
 
 TEST(RenderTrail, FollowsItsObjectThroughTheFrames) {
-  Engine engine;
+  Engine engine(EngineConfig{.headless = false});
   GameObject* go = engine.world().CreateGameObject("Mover");
   auto* trail = go->AddComponent<TrailRenderer>();
   trail->time = 10;
@@ -44,6 +44,18 @@ TEST(RenderTrail, FollowsItsObjectThroughTheFrames) {
   }
   ASSERT_EQ(trail->positionCount(), 5);
   EXPECT_EQ(trail->points().back().position, (Vector3{4, 0, 0}));
+}
+
+TEST(RenderTrail, KeepsNoPointsWhenNothingIsDrawn) {
+  Engine engine(EngineConfig{.headless = true});
+  GameObject* go = engine.world().CreateGameObject("Mover");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->time = 10;
+  for (int i = 0; i < 5; ++i) {
+    go->transform()->SetPosition({float(i), 0, 0});
+    engine.RunFrame(0.02f);
+  }
+  EXPECT_EQ(trail->positionCount(), 0);
 }
 
 TEST(RenderParticles, EmitsAtItsRateAndExpiresAfterItsLifetime) {

@@ -25,6 +25,8 @@ namespace {
 void Frames(bp::Engine& e, int n) {
   for (int i = 0; i < n; ++i) e.RunFrame(1.0f / 60.0f);
 }
+// Spinning and pulsing show only in drawn frames: a windowed engine's.
+const bp::EngineConfig kDrawn{.headless = false};
 }  // namespace
 
 TEST(RuntimeAmbient, SongStartsInTheFrameAfterTheAvatarMoved) {
@@ -56,7 +58,7 @@ TEST(RuntimeAmbient, VolumeIsTheMeanAbsoluteSampleAtThePlayPosition) {
                         {"half level", std::vector<float>(4096, -0.5f), 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bp::Engine engine;
+    bp::Engine engine(kDrawn);
     bp::GameObject* song = engine.world().CreateGameObject("Song");
     auto* source = song->AddComponent<bp::AudioSource>();
     source->SetClip(bp::AudioClip::Create(c.name, 1, 8000, c.samples));
@@ -73,7 +75,7 @@ TEST(RuntimeAmbient, VolumeIsTheMeanAbsoluteSampleAtThePlayPosition) {
 }
 
 TEST(RuntimeAmbient, SawbladeTurnsBackwardsHalfATurnPerSecond) {
-  bp::Engine engine;
+  bp::Engine engine(kDrawn);
   bp::GameObject* saw = engine.world().CreateGameObject("Saw");
   saw->AddComponent<SawbladeScript>();
   Frames(engine, 30);
@@ -81,7 +83,7 @@ TEST(RuntimeAmbient, SawbladeTurnsBackwardsHalfATurnPerSecond) {
 }
 
 TEST(RuntimeAmbient, SpikeballTumblesAboutItsOwnAxes) {
-  bp::Engine engine;
+  bp::Engine engine(kDrawn);
   bp::GameObject* ball = engine.world().CreateGameObject("Ball");
   ball->AddComponent<SpikeballScript>();
   Frames(engine, 1);
@@ -131,7 +133,7 @@ TEST(RuntimeSplineProbe, SplitsSegmentOneAndDragsPointSixWhileAIsHeld) {
 }
 
 TEST(RuntimeAmbient, GlowsSwellWithTheSong) {
-  bp::Engine engine;
+  bp::Engine engine(kDrawn);
   PathFollower::distanceTravelled = 0.0f;  // the song waits for the first movement
   bp::GameObject* song = engine.world().CreateGameObject("Music");
   auto* source = song->AddComponent<bp::AudioSource>();
@@ -147,4 +149,48 @@ TEST(RuntimeAmbient, GlowsSwellWithTheSong) {
   source->Play();
   Frames(engine, 1);
   EXPECT_NEAR(glow->transform()->localScale().x, 2.0f * (1.0f + pulse->amount * 0.5f), 1e-5);
+}
+
+TEST(RuntimeAmbient, PictureOnlyMotionIsLeftOutWhenNothingIsDrawn) {
+  // Headless the spinners and pulsers leave the Update pass: their objects
+  // keep their pose, and nothing below them is marked as moved.
+  struct Case {
+    const char* name;
+    void (*add)(bp::GameObject* go, bp::GameObject* song);
+  };
+  const Case cases[] = {
+      {"sawblade", [](bp::GameObject* go, bp::GameObject*) { go->AddComponent<SawbladeScript>(); }},
+      {"spike ball", [](bp::GameObject* go, bp::GameObject*) { go->AddComponent<SpikeballScript>(); }},
+      {"volume pulser",
+       [](bp::GameObject* go, bp::GameObject* song) { go->AddComponent<VolumeGetter>()->music = song; }},
+      {"song pulse",
+       [](bp::GameObject* go, bp::GameObject* song) {
+         go->AddComponent<SongPulse>()->audioSource = song->GetComponent<bp::AudioSource>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bp::Engine engine(bp::EngineConfig{.headless = true});
+    bp::GameObject* song = engine.world().CreateGameObject("Song");
+    auto* source = song->AddComponent<bp::AudioSource>();
+    source->SetClip(bp::AudioClip::Create("loud", 1, 8000, std::vector<float>(8000, 0.5f)));
+    source->Play();
+    bp::GameObject* go = engine.world().CreateGameObject("Moving");
+    go->SetActive(false);
+    go->transform()->SetLocalScale({2, 2, 2});
+    c.add(go, song);
+    go->SetActive(true);
+    bp::GameObject* part = engine.world().CreateGameObject("Part", go->transform());
+    const uint64_t version = part->transform()->version();
+    Frames(engine, 30);
+    EXPECT_EQ(go->transform()->localRotation(), bp::Quaternion::identity());
+    EXPECT_EQ(go->transform()->localScale(), (Vector3{2, 2, 2}));
+    EXPECT_EQ(part->transform()->version(), version);
+  }
+  // Each object decides for itself: a window opened afterwards shows its saw turning.
+  bp::Engine drawn(kDrawn);
+  bp::GameObject* saw = drawn.world().CreateGameObject("Saw");
+  saw->AddComponent<SawbladeScript>();
+  Frames(drawn, 30);
+  EXPECT_NEAR(saw->transform()->localEulerAngles().z, 270.0f, 0.05f);
 }
