@@ -81,7 +81,10 @@ ShaderKind FlatShader(const Material& m) {
 }  // namespace
 
 void FrameDrawList::Clear() {
-  for (MeshBatch& b : opaque) b.instances.clear();
+  for (MeshBatch& b : opaque) {
+    b.instances.clear();
+    b.nearDepths.clear();
+  }
   transparent.clear();
   flats.clear();
   particles.clear();
@@ -139,7 +142,7 @@ class FrameWalk {
   MeshBatch& OpaqueBatchFor(const Mesh* mesh, ShaderKind shader) {
     for (MeshBatch& b : out_.opaque)
       if (b.mesh == mesh && b.shader == shader) return b;
-    out_.opaque.push_back({mesh, shader, {}, 0, 0});
+    out_.opaque.push_back({mesh, shader, {}, 0, 0, {}});
     return out_.opaque.back();
   }
 
@@ -180,12 +183,14 @@ class FrameWalk {
     ShaderKind shader = mat.shader;
     if (shader == ShaderKind::Sky || shader == ShaderKind::Stars) shader = ShaderKind::Unlit;
     if (mat.IsTransparent()) {
-      MeshBatch b{mesh, shader, {inst}, Vector3::Distance(view_.position, centre), mr.sortingOrder};
+      MeshBatch b{mesh, shader, {inst}, Vector3::Distance(view_.position, centre), mr.sortingOrder, {}};
       out_.transparent.push_back(std::move(b));
     } else {
       // Consecutive renderers often share a batch.
       if (!last_ || last_->mesh != mesh || last_->shader != shader) last_ = &OpaqueBatchFor(mesh, shader);
       last_->instances.push_back(inst);
+      const float depth = Vector3::Dot(centre - view_.position, view_.forward) - radius;
+      last_->nearDepths.push_back(std::isnan(depth) ? 0.0f : depth);  // NaN would break the sort's order
     }
     ++out_.drawnCount;
   }
@@ -326,8 +331,27 @@ void FrameBuilder::Build(const CameraView& view, PoseInterpolator* poses, FrameD
   out.opaque.erase(std::remove_if(out.opaque.begin(), out.opaque.end(),
                                   [](const MeshBatch& b) { return b.instances.empty(); }),
                    out.opaque.end());
+  SortNearToFar(out.opaque);
   SortBackToFront(out);
   MergeNeighbouringFlats(out.flats);
+}
+
+void FrameBuilder::SortNearToFar(std::vector<MeshBatch>& opaque) {
+  for (MeshBatch& b : opaque) {
+    const std::vector<float>& depth = b.nearDepths;
+    b.sortDistance = *std::min_element(depth.begin(), depth.end());
+    if (std::is_sorted(depth.begin(), depth.end())) continue;
+    // Copies at the same depth keep the order of their renderers.
+    order_.resize(depth.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t c) { return depth[a] < depth[c]; });
+    sorted_.clear();
+    for (uint32_t i : order_) sorted_.push_back(b.instances[i]);
+    b.instances.swap(sorted_);
+    std::sort(b.nearDepths.begin(), b.nearDepths.end());
+  }
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const MeshBatch& a, const MeshBatch& c) { return a.sortDistance < c.sortDistance; });
 }
 
 }  // namespace bp

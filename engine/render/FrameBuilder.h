@@ -31,8 +31,13 @@ struct MeshBatch {
   const Mesh* mesh = nullptr;
   ShaderKind shader = ShaderKind::Lit;
   std::vector<MeshInstance> instances;
-  float sortDistance = 0;  // transparent batches: drawn far to near
+  // Transparent batches: drawn far to near. Opaque ones: the depth of their
+  // nearest copy's nearest point, drawn near to far.
+  float sortDistance = 0;
   int sortingOrder = 0;
+  // Opaque batches: each copy's nearest depth along the view, which orders
+  // the copies near to far too.
+  std::vector<float> nearDepths;
 };
 
 // Vertices of camera-facing bands (lines, trails) and of sprites.
@@ -92,7 +97,14 @@ class FrameBuilder {
   // Fills `out` with everything the view sees. `poses` gives the matrices
   // (null: the live transforms).
   // Reusing the same `out` every frame keeps the opaque batches' storage.
+  // Opaque batches and the copies in each come near to far, so that a
+  // rasteriser's early depth test skips the pixels they hide.
   void Build(const CameraView& view, PoseInterpolator* poses, FrameDrawList& out);
+
+ private:
+  void SortNearToFar(std::vector<MeshBatch>& opaque);
+  std::vector<uint32_t> order_;
+  std::vector<MeshInstance> sorted_;
 };
 
 }  // namespace bp

@@ -20,17 +20,36 @@ namespace {
 const char* kDesktopHeader = "#version 330 core\n";
 const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// The fog mode is compiled in (FOG_MODE 0 off, 1 linear, 2 exp, 3 exp
+// squared): a software rasteriser runs both sides of a branch, even one on a
+// uniform, for every pixel.
 const char* kFogFunction = R"(
+uniform vec3 uCamPos;
 uniform vec4 uFogColor;
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp squared), density, start, end
+uniform vec4 uFog;  // unused, density, start, end
 float FogAmount(float d) {
-  int mode = int(uFog.x + 0.5);
-  if (mode == 0) return 0.0;
-  float visible;
-  if (mode == 1) visible = (uFog.w - d) / max(uFog.w - uFog.z, 1e-4);
-  else if (mode == 2) visible = exp(-uFog.y * d);
-  else { float k = uFog.y * d; visible = exp(-k * k); }
+#if FOG_MODE == 1
+  float visible = (uFog.w - d) / max(uFog.w - uFog.z, 1e-4);
+#elif FOG_MODE == 2
+  float visible = exp(-uFog.y * d);
+#else
+  float k = uFog.y * d;
+  float visible = exp(-k * k);
+#endif
   return 1.0 - clamp(visible, 0.0, 1.0);
+}
+// `distance` is from the camera.
+vec3 Fogged(vec3 color, float distance) {
+#if FOG_MODE == 0
+  return color;
+#else
+  float fog = FogAmount(distance);
+#if ADDITIVE
+  return color * (1.0 - fog);
+#else
+  return mix(color, uFogColor.rgb, fog);
+#endif
+#endif
 }
 )";
 
@@ -42,12 +61,12 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iParams;
+layout(location = 7) in vec2 iParams;  // edge darkening, emission
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vParams;
+flat out vec4 vColor;  // one colour a copy: nothing to interpolate
+flat out vec2 vParams;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -62,39 +81,42 @@ void main() {
 }
 )";
 
+// LIT and ADDITIVE are compiled in, like the fog mode.
 const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vParams;  // edge darkening, emission
-uniform vec3 uCamPos;
-uniform vec3 uSunDir;
+flat in vec4 vColor;
+flat in vec2 vParams;  // edge darkening, emission
+uniform vec3 uSunDir;  // normalised
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uLit;
-uniform int uAdditive;
 uniform int uOrtho;
 uniform vec3 uCamForward;
 out vec4 fragColor;
 void main() {
   vec3 color = vColor.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
-    float diffuse = max(dot(n, -normalize(uSunDir)), 0.0);
-    // Light from the sky above, a little less from below: shapes keep their volume in shade.
-    vec3 ambient = uAmbient * mix(0.55, 1.1, 0.5 + 0.5 * n.y);
-    // Faces seen edge-on darken, which outlines every shape against the sky.
-    float grazing = 1.0 - abs(dot(n, toEye));
-    float edge = 1.0 - vParams.x * pow(grazing, 2.0);
-    float spec = pow(max(dot(reflect(normalize(uSunDir), n), toEye), 0.0), 24.0) * 0.25;
-    color = color * (ambient + uSunColor * diffuse) * edge + uSunColor * spec + vColor.rgb * vParams.y;
-  }
-  float fog = FogAmount(length(vWorld - uCamPos));
-  if (uAdditive == 1) color *= 1.0 - fog;
-  else color = mix(color, uFogColor.rgb, fog);
-  fragColor = vec4(color, vColor.a);
+  // One square root gives both the fog's distance and the way to the eye.
+  vec3 eye = uCamPos - vWorld;
+  float eyeSquared = dot(eye, eye);
+  float eyeInverse = inversesqrt(max(eyeSquared, 1e-12));
+#if LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = uOrtho == 1 ? -uCamForward : eye * eyeInverse;
+  float sunSide = dot(n, uSunDir);
+  float diffuse = max(-sunSide, 0.0);
+  // Light from the sky above, a little less from below: shapes keep their volume in shade.
+  vec3 ambient = uAmbient * (0.825 + 0.275 * n.y);
+  // Faces seen edge-on darken, which outlines every shape against the sky.
+  float grazing = 1.0 - abs(dot(n, toEye));
+  float edge = 1.0 - vParams.x * grazing * grazing;
+  // The highlight's 24th power by squaring: much cheaper per pixel than pow().
+  float s1 = max(dot(uSunDir - 2.0 * sunSide * n, toEye), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4;
+  float spec = s8 * s8 * s8 * 0.25;
+  color = color * (ambient + uSunColor * diffuse) * edge + uSunColor * spec + vColor.rgb * vParams.y;
+#endif
+  fragColor = vec4(Fogged(color, eyeSquared * eyeInverse), vColor.a);
 }
 )";
 
@@ -121,18 +143,13 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform int uUseTex;
 uniform int uSoftEdge;
-uniform int uAdditive;
-uniform vec3 uCamPos;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
   if (uUseTex == 1) c *= texture(uTex, vUv);
   // Bands fade at their two long edges, so lines and trails look smooth at any width.
   if (uSoftEdge == 1) { float a = abs(vUv.y * 2.0 - 1.0); c.a *= clamp((1.0 - a) * 3.0, 0.0, 1.0); }
-  float fog = FogAmount(length(vWorld - uCamPos));
-  if (uAdditive == 1) c.rgb *= 1.0 - fog;
-  else c.rgb = mix(c.rgb, uFogColor.rgb, fog);
-  fragColor = c;
+  fragColor = vec4(Fogged(c.rgb, length(vWorld - uCamPos)), c.a);
 }
 )";
 
@@ -144,7 +161,7 @@ uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vCorner;
 void main() {
   vec3 world = iPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * iPosSize.w;
@@ -157,21 +174,15 @@ void main() {
 
 const char* kParticleFragment = R"(
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vCorner;
-uniform int uAdditive;
-uniform vec3 uCamPos;
 out vec4 fragColor;
 void main() {
   float d = length(vCorner);
   if (d > 1.0) discard;
   float a = 1.0 - d;
   a = a * a * (3.0 - 2.0 * a);
-  vec4 c = vec4(vColor.rgb, vColor.a * a);
-  float fog = FogAmount(length(vWorld - uCamPos));
-  if (uAdditive == 1) c.rgb *= 1.0 - fog;
-  else c.rgb = mix(c.rgb, uFogColor.rgb, fog);
-  fragColor = c;
+  fragColor = vec4(Fogged(vColor.rgb, length(vWorld - uCamPos)), vColor.a * a);
 }
 )";
 
@@ -199,7 +210,6 @@ in vec2 vNdc;
 in vec3 vRay;
 uniform vec4 uTint;
 uniform vec4 uStarTint;
-uniform int uStars;
 uniform int uOrtho;
 uniform float uTime;
 out vec4 fragColor;
@@ -218,7 +228,8 @@ void main() {
   vec3 below = tint * 0.8;
   vec3 color = up >= 0.0 ? mix(horizon, zenith, smoothstep(0.0, 0.75, up))
                          : mix(horizon, below, smoothstep(0.0, 0.6, -up));
-  if (uStars == 1) {
+#if STARS
+  {
     vec3 p = uOrtho == 1 ? vec3(gl_FragCoord.xy / 5.0, 0.5) : dir * 140.0;
     vec3 cell = floor(p);
     float h = Hash(cell);
@@ -232,14 +243,16 @@ void main() {
       color += uStarTint.rgb * glow * uStarTint.a * 1.6;
     }
   }
+#endif
   // A touch of noise hides the bands of an 8-bit gradient.
   color += (Hash(vec3(gl_FragCoord.xy, 7.0)) - 0.5) / 255.0;
   fragColor = vec4(color, 1.0);
 }
 )";
 
-std::string Source(bool gles, const char* body, bool withFog) {
+std::string Source(bool gles, const std::string& defines, const char* body, bool withFog) {
   std::string s = gles ? kEsHeader : kDesktopHeader;
+  s += defines;
   if (withFog) s += kFogFunction;
   s += body;
   return s;
@@ -272,7 +285,8 @@ void SetBlend(ShaderKind shader) {
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
-unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const char* name) {
+unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const std::string& defines,
+                             const char* name) {
   auto stage = [&](GLenum type, const std::string& src) -> GLuint {
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
@@ -290,9 +304,13 @@ unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const cha
     return s;
   };
   bool fog = std::string(name) != "sky";
-  GLuint vs = stage(GL_VERTEX_SHADER, Source(gles_, vertex, false));
-  GLuint fs = stage(GL_FRAGMENT_SHADER, Source(gles_, fragment, fog));
-  if (!vs || !fs) return 0;
+  GLuint vs = stage(GL_VERTEX_SHADER, Source(gles_, defines, vertex, false));
+  GLuint fs = stage(GL_FRAGMENT_SHADER, Source(gles_, defines, fragment, fog));
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
@@ -311,38 +329,59 @@ unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const cha
   return p;
 }
 
-GlRenderer::Program GlRenderer::MakeProgram(const char* vertex, const char* fragment, const char* name) {
+const GlRenderer::Program& GlRenderer::ProgramFor(ShaderFamily family, ShaderKind shader, bool stars) {
+  const bool lit = family == ShaderFamily::Mesh && shader == ShaderKind::Lit;
+  const bool additive = family != ShaderFamily::Sky && shader == ShaderKind::Additive;
+  const int fogMode = family == ShaderFamily::Sky ? 0 : FogModeNumber();
+  stars = stars && family == ShaderFamily::Sky;
+  const uint32_t key = static_cast<uint32_t>(family) | (lit ? 1u << 4 : 0) | (additive ? 1u << 5 : 0) |
+                       static_cast<uint32_t>(fogMode) << 6 | (stars ? 1u << 9 : 0);
+  auto found = programs_.find(key);
+  if (found != programs_.end()) return found->second;
+
+  // Compiled on first use; a variant that fails stays at id 0 and is not tried again.
+  static const struct { const char *vertex, *fragment, *name; } kSources[] = {
+      {kMeshVertex, kMeshFragment, "mesh"},
+      {kFlatVertex, kFlatFragment, "flat"},
+      {kParticleVertex, kParticleFragment, "particle"},
+      {kSkyVertex, kSkyFragment, "sky"},
+  };
+  const auto& src = kSources[static_cast<int>(family)];
+  const std::string defines = "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define ADDITIVE " +
+                              std::to_string(additive ? 1 : 0) + "\n#define FOG_MODE " + std::to_string(fogMode) +
+                              "\n#define STARS " + std::to_string(stars ? 1 : 0) + "\n";
   Program p;
-  p.id = Compile(vertex, fragment, name);
-  if (!p.id) return p;
-  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-  p.viewProj = u("uViewProj");
-  p.camPos = u("uCamPos");
-  p.sunDir = u("uSunDir");
-  p.sunColor = u("uSunColor");
-  p.ambient = u("uAmbient");
-  p.lit = u("uLit");
-  p.fogColor = u("uFogColor");
-  p.fog = u("uFog");
-  p.tex = u("uTex");
-  p.useTex = u("uUseTex");
-  p.softEdge = u("uSoftEdge");
-  p.additive = u("uAdditive");
-  p.camRight = u("uCamRight");
-  p.camUp = u("uCamUp");
-  p.invViewProj = u("uInvViewProj");
-  p.tint = u("uTint");
-  p.time = u("uTime");
-  p.ortho = u("uOrtho");
-  return p;
+  p.id = Compile(src.vertex, src.fragment, defines, src.name);
+  if (p.id) {
+    auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.viewProj = u("uViewProj");
+    p.camPos = u("uCamPos");
+    p.sunDir = u("uSunDir");
+    p.sunColor = u("uSunColor");
+    p.ambient = u("uAmbient");
+    p.fogColor = u("uFogColor");
+    p.fog = u("uFog");
+    p.tex = u("uTex");
+    p.useTex = u("uUseTex");
+    p.softEdge = u("uSoftEdge");
+    p.camRight = u("uCamRight");
+    p.camUp = u("uCamUp");
+    p.camForward = u("uCamForward");
+    p.invViewProj = u("uInvViewProj");
+    p.tint = u("uTint");
+    p.starTint = u("uStarTint");
+    p.time = u("uTime");
+    p.ortho = u("uOrtho");
+  }
+  return programs_.emplace(key, p).first->second;
 }
 
 GlRenderer::GlRenderer(bool gles) : gles_(gles) {
-  meshProgram_ = MakeProgram(kMeshVertex, kMeshFragment, "mesh");
-  flatProgram_ = MakeProgram(kFlatVertex, kFlatFragment, "flat");
-  particleProgram_ = MakeProgram(kParticleVertex, kParticleFragment, "particle");
-  skyProgram_ = MakeProgram(kSkyVertex, kSkyFragment, "sky");
-  ok_ = meshProgram_.id && flatProgram_.id && particleProgram_.id && skyProgram_.id;
+  // The plain variant of every family compiles now, so a driver that takes
+  // none of them is found at once.
+  ok_ = ProgramFor(ShaderFamily::Mesh, ShaderKind::Lit, false).id && ProgramFor(ShaderFamily::Flat, ShaderKind::Transparent, false).id &&
+        ProgramFor(ShaderFamily::Particle, ShaderKind::Additive, false).id &&
+        ProgramFor(ShaderFamily::Sky, ShaderKind::Sky, true).id;
 
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -392,8 +431,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.ibo);
   }
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
-  for (unsigned p : {meshProgram_.id, flatProgram_.id, particleProgram_.id, skyProgram_.id})
-    if (p) glDeleteProgram(p);
+  for (auto& [key, p] : programs_)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &flatVao_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -504,11 +543,13 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       if (RenderSettings::skybox) {
-        // The sky is drawn after the opaque geometry, only where none is. The
-        // colour is cleared too: a cleared target is cheaper to draw into
-        // than one whose old pixels must be kept.
+        // The sky is drawn after the opaque geometry, at the far plane,
+        // wherever none is: every pixel is written, so clearing the colour
+        // first would only cost a software rasteriser a fill of the screen.
+        // Without a working sky program the colour is cleared as for a solid one.
+        const bool skyDraws = ok_ && ProgramFor(ShaderFamily::Sky, ShaderKind::Sky, RenderSettings::starLayer != nullptr).id;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(skyDraws ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         skyPending_ = true;
         break;
       }
@@ -527,27 +568,27 @@ void GlRenderer::BeginCamera(const Camera& camera, const CameraView&, int x, int
 }
 
 void GlRenderer::DrawSky(const CameraView& view) {
-  if (!skyProgram_.id) return;
+  const Material* stars = RenderSettings::starLayer.get();
+  const Program& sp = ProgramFor(ShaderFamily::Sky, ShaderKind::Sky, stars != nullptr);
+  if (!sp.id) return;
   // At the far plane with the depth test: pixels already covered cost nothing.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(skyProgram_.id);
+  glUseProgram(sp.id);
   Matrix4x4 inv = view.viewProjection.inverse();
-  glUniformMatrix4fv(skyProgram_.invViewProj, 1, GL_FALSE, inv.m);
-  glUniform3f(skyProgram_.camPos, view.position.x, view.position.y, view.position.z);
+  glUniformMatrix4fv(sp.invViewProj, 1, GL_FALSE, inv.m);
+  glUniform3f(sp.camPos, view.position.x, view.position.y, view.position.z);
   Color tint = RenderSettings::skybox->EffectiveColor();
-  glUniform4f(skyProgram_.tint, tint.r, tint.g, tint.b, tint.a);
-  const Material* stars = RenderSettings::starLayer.get();
-  glUniform1i(glGetUniformLocation(skyProgram_.id, "uStars"), stars ? 1 : 0);
+  glUniform4f(sp.tint, tint.r, tint.g, tint.b, tint.a);
   if (stars) {
     Color s = stars->EffectiveColor();
-    glUniform4f(glGetUniformLocation(skyProgram_.id, "uStarTint"), s.r, s.g, s.b, s.a);
+    glUniform4f(sp.starTint, s.r, s.g, s.b, s.a);
   }
-  glUniform1i(skyProgram_.ortho, view.orthographic ? 1 : 0);
-  glUniform1f(skyProgram_.time, static_cast<float>(Time::unscaledTime()));
+  glUniform1i(sp.ortho, view.orthographic ? 1 : 0);
+  glUniform1f(sp.time, static_cast<float>(Time::unscaledTime()));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
@@ -555,19 +596,34 @@ void GlRenderer::DrawSky(const CameraView& view) {
 }
 
 // ---------------------------------------------------------------- drawing
-void GlRenderer::SetCommon(const Program& p, const CameraView& view) {
+bool GlRenderer::Use(const Program& p, const CameraView& view) {
+  if (!p.id) return false;
+  if (current_ == &p) return true;
+  current_ = &p;
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProjection.m);
   glUniform3f(p.camPos, view.position.x, view.position.y, view.position.z);
   Color fc = RenderSettings::fogColor;
   glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
-  glUniform4f(p.fog, static_cast<float>(FogModeNumber()), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-              RenderSettings::fogEndDistance);
+  glUniform4f(p.fog, 0.0f, RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  // The rest only where the program has them (-1 is ignored).
+  Vector3 sun = RenderSettings::sunDirection.normalized();
+  glUniform3f(p.sunDir, sun.x, sun.y, sun.z);
+  Color sc = RenderSettings::sunColor, am = RenderSettings::ambientLight;
+  glUniform3f(p.sunColor, sc.r, sc.g, sc.b);
+  glUniform3f(p.ambient, am.r, am.g, am.b);
+  glUniform1i(p.ortho, view.orthographic ? 1 : 0);
+  glUniform3f(p.camForward, view.forward.x, view.forward.y, view.forward.z);
+  glUniform3f(p.camRight, view.right.x, view.right.y, view.right.z);
+  glUniform3f(p.camUp, view.up.x, view.up.y, view.up.z);
+  glUniform1i(p.tex, 0);
+  return true;
 }
 
 void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
   ++frame_;
   if (!ok_) return;
+  current_ = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // meshes are clockwise seen from outside
@@ -581,6 +637,7 @@ void GlRenderer::Draw(const CameraView& view, const FrameDrawList& list) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  current_ = nullptr;
   CollectUnused();
 }
 
@@ -595,46 +652,50 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
                instanceScratch_.data(), GL_STREAM_DRAW);
 
-  const Program& mp = meshProgram_;
-  SetCommon(mp, view);
-  Vector3 sun = RenderSettings::sunDirection.normalized();
-  glUniform3f(mp.sunDir, sun.x, sun.y, sun.z);
-  Color sc = RenderSettings::sunColor, am = RenderSettings::ambientLight;
-  glUniform3f(mp.sunColor, sc.r, sc.g, sc.b);
-  glUniform3f(mp.ambient, am.r, am.g, am.b);
-  glUniform1i(mp.ortho, view.orthographic ? 1 : 0);
-  glUniform3f(glGetUniformLocation(mp.id, "uCamForward"), view.forward.x, view.forward.y, view.forward.z);
-
   size_t offset = 0;
+  size_t trianglesUnflushed = 0;
   auto drawBatch = [&](const MeshBatch& b) {
+    const size_t first = offset;
+    offset += b.instances.size();
+    if (!Use(ProgramFor(ShaderFamily::Mesh, b.shader, false), view)) return;
     GpuMesh& g = MeshFor(*b.mesh);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const size_t base = offset * sizeof(MeshInstance);
+    const size_t base = first * sizeof(MeshInstance);
     for (int i = 0; i < 4; ++i)
       glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                           (void*)(base + offsetof(MeshInstance, edgeDarkening)));
-    glUniform1i(mp.lit, b.shader == ShaderKind::Lit ? 1 : 0);
-    glUniform1i(mp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
     Timed(drawCallSeconds_, [&] {
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(b.instances.size()));
     });
     ++drawCalls_;
-    offset += b.instances.size();
+    trianglesUnflushed += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
+  };
+  // A software rasteriser starts on what it was given only at a flush. Handing
+  // it the work in a few parts lets its threads fill pixels while this thread
+  // still shades and sorts the triangles of the next batches.
+  constexpr size_t kTrianglesPerFlush = 4096;
+  auto flushNow = [&] {
+    if (trianglesUnflushed < kTrianglesPerFlush) return;
+    glFlush();
+    trianglesUnflushed = 0;
   };
 
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDepthMask(GL_TRUE);
-  for (const MeshBatch& b : list.opaque) drawBatch(b);
+  for (const MeshBatch& b : list.opaque) {
+    drawBatch(b);
+    flushNow();
+  }
   if (skyPending_) {
     skyPending_ = false;
     DrawSky(view);
-    SetCommon(mp, view);
+    current_ = nullptr;
     glEnable(GL_CULL_FACE);
   }
 
@@ -647,9 +708,6 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
 
 // Camera-facing bands and sprites, from one vertex buffer.
 void GlRenderer::DrawFlats(const CameraView& view, const std::vector<FlatBatch>& flats) {
-  const Program& fp = flatProgram_;
-  SetCommon(fp, view);
-  glUniform1i(fp.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   flatScratch_.clear();
   for (const FlatBatch& b : flats) flatScratch_.insert(flatScratch_.end(), b.vertices.begin(), b.vertices.end());
@@ -659,23 +717,21 @@ void GlRenderer::DrawFlats(const CameraView& view, const std::vector<FlatBatch>&
                flatScratch_.data(), GL_STREAM_DRAW);
   GLint first = 0;
   for (const FlatBatch& b : flats) {
+    const GLint at = first;
+    first += static_cast<GLint>(b.vertices.size());
+    const Program& fp = ProgramFor(ShaderFamily::Flat, b.shader, false);
+    if (!Use(fp, view)) continue;
     SetBlend(b.shader);
     glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
     glUniform1i(fp.useTex, b.texture ? 1 : 0);
     glUniform1i(fp.softEdge, b.softEdges ? 1 : 0);
-    glUniform1i(fp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
-    Timed(drawCallSeconds_, [&] { glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(b.vertices.size())); });
+    Timed(drawCallSeconds_, [&] { glDrawArrays(GL_TRIANGLES, at, static_cast<GLsizei>(b.vertices.size())); });
     ++drawCalls_;
-    first += static_cast<GLint>(b.vertices.size());
   }
 }
 
 // Particles as instanced quads facing the camera.
 void GlRenderer::DrawParticles(const CameraView& view, const std::vector<ParticleBatch>& particles) {
-  const Program& pp = particleProgram_;
-  SetCommon(pp, view);
-  glUniform3f(pp.camRight, view.right.x, view.right.y, view.right.z);
-  glUniform3f(pp.camUp, view.up.x, view.up.y, view.up.z);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   size_t total = 0;
@@ -689,14 +745,14 @@ void GlRenderer::DrawParticles(const CameraView& view, const std::vector<Particl
   }
   at = 0;
   for (const ParticleBatch& b : particles) {
-    SetBlend(b.shader);
-    glUniform1i(pp.additive, b.shader == ShaderKind::Additive ? 1 : 0);
     const size_t base = at * sizeof(ParticleInstance);
+    at += b.particles.size();
+    if (!Use(ProgramFor(ShaderFamily::Particle, b.shader, false), view)) continue;
+    SetBlend(b.shader);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, position)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
     Timed(drawCallSeconds_, [&] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.particles.size())); });
     ++drawCalls_;
-    at += b.particles.size();
   }
 }
 

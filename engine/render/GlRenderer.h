@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -55,14 +56,18 @@ class GlRenderer {
   };
   struct Program {
     unsigned id = 0;
-    int viewProj = -1, camPos = -1, sunDir = -1, sunColor = -1, ambient = -1, lit = -1;
-    int fogColor = -1, fog = -1, tex = -1, useTex = -1, softEdge = -1, additive = -1;
-    int camRight = -1, camUp = -1, invViewProj = -1, tint = -1, time = -1, ortho = -1;
+    int viewProj = -1, camPos = -1, sunDir = -1, sunColor = -1, ambient = -1;
+    int fogColor = -1, fog = -1, tex = -1, useTex = -1, softEdge = -1;
+    int camRight = -1, camUp = -1, camForward = -1, invViewProj = -1, tint = -1, starTint = -1, time = -1, ortho = -1;
   };
+  enum class ShaderFamily : uint8_t { Mesh, Flat, Particle, Sky };
 
-  unsigned Compile(const char* vertex, const char* fragment, const char* name);
-  Program MakeProgram(const char* vertex, const char* fragment, const char* name);
-  void SetCommon(const Program& p, const CameraView& view);
+  unsigned Compile(const char* vertex, const char* fragment, const std::string& defines, const char* name);
+  // The variant of a family for this shading and the scene's fog, with what
+  // it does not need left out (compiled on first use, then kept).
+  const Program& ProgramFor(ShaderFamily family, ShaderKind shader, bool stars);
+  // Makes `p` current with the view's and the scene's uniforms; false when it failed to build.
+  bool Use(const Program& p, const CameraView& view);
   GpuMesh& MeshFor(const Mesh& mesh);
   unsigned TextureFor(const Texture* texture);
   void DrawSky(const CameraView& view);
@@ -71,7 +76,8 @@ class GlRenderer {
   bool gles_;
   bool ok_ = false;
   bool skyPending_ = false;  // a sky camera began: the sky follows its opaque meshes
-  Program meshProgram_, flatProgram_, particleProgram_, skyProgram_;
+  std::unordered_map<uint32_t, Program> programs_;
+  const Program* current_ = nullptr;
   unsigned emptyVao_ = 0;
   unsigned instanceVbo_ = 0;
   unsigned flatVao_ = 0, flatVbo_ = 0;

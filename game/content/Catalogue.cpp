@@ -128,21 +128,41 @@ std::shared_ptr<Mesh> Merged(const char* name, const std::vector<MeshPiece>& pie
   return mesh;
 }
 
-// The twelve edge bars of a box as one mesh, made once per size.
+// A unit cube without the two faces looking along `axis`.
+std::shared_ptr<Mesh> CubeWithoutEnds(Vector3 axis) {
+  const Mesh& cube = *Mesh::Cube();
+  auto mesh = std::make_shared<Mesh>();
+  for (size_t i = 0; i + 2 < cube.triangles.size(); i += 3) {
+    if (std::abs(Vector3::Dot(cube.normals[cube.triangles[i]], axis)) > 0.5f) continue;
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t v = cube.triangles[i + k];
+      mesh->triangles.push_back(static_cast<uint32_t>(mesh->vertices.size()));
+      mesh->vertices.push_back(cube.vertices[v]);
+      mesh->normals.push_back(cube.normals[v]);
+      mesh->uv.push_back(cube.uv[v]);
+    }
+  }
+  return mesh;
+}
+
+// The twelve edge bars of a box as one mesh, made once per size. A bar's
+// ends lie exactly under the sides of the bars it meets, so they are left
+// out: drawing them would only cost pixels that are drawn again.
 std::shared_ptr<Mesh> EdgeMesh(Vector3 size) {
   static std::map<std::tuple<float, float, float>, std::shared_ptr<Mesh>> cache;
   auto& slot = cache[{size.x, size.y, size.z}];
   if (slot) return slot;
   const float t = 0.06f;
   const Vector3 h = size * 0.5f;
-  const Mesh* cube = Mesh::Cube().get();
+  static const std::shared_ptr<Mesh> alongX = CubeWithoutEnds({1, 0, 0}), alongY = CubeWithoutEnds({0, 1, 0}),
+                                     alongZ = CubeWithoutEnds({0, 0, 1});
   std::vector<MeshPiece> bars;
   for (float sy : {-1.0f, 1.0f}) {
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({cube, {0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
-    for (float sx : {-1.0f, 1.0f}) bars.push_back({cube, {sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({alongX.get(), {0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
+    for (float sx : {-1.0f, 1.0f}) bars.push_back({alongZ.get(), {sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
   }
   for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({cube, {sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
+    for (float sz : {-1.0f, 1.0f}) bars.push_back({alongY.get(), {sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
   slot = Merged("Block Edges", bars);
   return slot;
 }
@@ -363,9 +383,15 @@ constexpr float kDecorationBehind = -12.0f;  // along the placed object's own x,
 
 std::shared_ptr<Mesh> WheelMesh() {
   static const std::shared_ptr<Mesh> wheel = [] {
-    std::vector<MeshPiece> pieces{{Mesh::Ring().get(), {0, 0, 0}, {1, 1, 1}}};
+    // Well behind the track a wheel is small on screen: a ring of 24 by 6
+    // faces draws the same picture as the 40 by 10 of the shared one, with
+    // a third of its triangles.
+    static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 24, 6);
+    std::vector<MeshPiece> pieces{{ring.get(), {0, 0, 0}, {1, 1, 1}}};
+    // The spokes' ends are inside the ring.
+    static const std::shared_ptr<Mesh> spoke = CubeWithoutEnds({1, 0, 0});
     for (float angle : {0.0f, 60.0f, 120.0f})
-      pieces.push_back({Mesh::Cube().get(), {0, 0, 0}, {0.92f, 0.05f, 0.05f}, bp::Quaternion::Euler(0, 0, angle)});
+      pieces.push_back({spoke.get(), {0, 0, 0}, {0.92f, 0.05f, 0.05f}, bp::Quaternion::Euler(0, 0, angle)});
     return Merged("Wheel", pieces);
   }();
   return wheel;

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/PoseInterpolator.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -115,5 +116,45 @@ void BM_PrepareAndSubmitFrame5000Objects(benchmark::State& state) {
   render.DetachWindow();
 }
 BENCHMARK(BM_PrepareAndSubmitFrame5000Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A whole frame at 1280x720 as a level shows it: lit shapes in fog under a
+// starry sky, drawn and presented, so the software rasteriser's pixel work
+// (shading, depth tests, the sky) is in the figure. Frames per second is the
+// number to compare.
+void BM_DrawAndPresentFrame1280x720(benchmark::State& state) {
+  std::string error;
+  WindowOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.vsync = false;
+  o.hidden = true;
+  std::unique_ptr<Window> window = Window::Open(o, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+  Engine engine(EngineConfig{.headless = false});
+  Scene scene(engine);
+  scene.camera->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Reset();
+  RenderSettings::skybox = Material::Create(ShaderKind::Sky);
+  RenderSettings::starLayer = Material::Create(ShaderKind::Stars);
+  RenderSettings::fog = true;
+  RenderSettings::fogDensity = 0.008f;
+  RenderSystem& render = engine.AddSystem(std::make_unique<RenderSystem>(*window));
+  render.OnFixedStep(0.02f);
+  render.DrawFrame(0.5f);  // first frame uploads the meshes and builds the shaders
+  window->Swap();
+  for (auto _ : state) {
+    render.DrawFrame(0.5f);
+    window->Swap();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = render.drawCallsLastFrame();
+  render.DetachWindow();
+  RenderSettings::Reset();
+}
+BENCHMARK(BM_DrawAndPresentFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

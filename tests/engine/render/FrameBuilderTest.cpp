@@ -82,6 +82,30 @@ TEST_F(RenderFrameBuilder, OnlyVisibleRenderersInTheViewAreDrawn) {
   EXPECT_EQ(list.opaque[0].instances.size(), 2u);
 }
 
+TEST_F(RenderFrameBuilder, OpaqueThingsComeNearToFar) {
+  auto m = Material::Create(ShaderKind::Lit);
+  Cube({0, 0, 30}, m);
+  Cube({2, 0, 10}, m);
+  Cube({-2, 0, 20}, m);
+  Cube({0, 0, 15}, m, Mesh::Sphere());
+  Build();
+  ASSERT_EQ(list.opaque.size(), 2u);
+  // The cubes' batch holds the nearest copy, so it is drawn first, its copies near to far.
+  ASSERT_EQ(list.opaque[0].mesh, Mesh::Cube().get());
+  ASSERT_EQ(list.opaque[0].instances.size(), 3u);
+  EXPECT_FLOAT_EQ(list.opaque[0].instances[0].model[14], 10);
+  EXPECT_FLOAT_EQ(list.opaque[0].instances[1].model[14], 20);
+  EXPECT_FLOAT_EQ(list.opaque[0].instances[2].model[14], 30);
+  EXPECT_EQ(list.opaque[1].mesh, Mesh::Sphere().get());
+
+  // What counts is a shape's nearest point: a long slab whose centre is far
+  // but whose near end is close comes before the cubes.
+  Cube({0, -3, 60}, m, Mesh::Cylinder())->transform()->SetLocalScale({1, 1, 110});
+  Build();
+  ASSERT_EQ(list.opaque.size(), 3u);
+  EXPECT_EQ(list.opaque[0].mesh, Mesh::Cylinder().get());
+}
+
 TEST_F(RenderFrameBuilder, BlendedThingsSortFarToNearWithinSortingOrder) {
   auto glass = Material::Create(ShaderKind::Transparent, {1, 1, 1, 0.5f});
   Cube({0, 0, 5}, glass);

@@ -201,6 +201,58 @@ TEST_F(RenderGl, FogFadesFarShapesAndCanBeSwitchedOff) {
   EXPECT_GT(on.b, 220);
 }
 
+// Each shading has its own shader for each fog mode; every one of them
+// fades a shape towards the fog colour by the scene's fog amount.
+TEST_F(RenderGl, EveryShadingFadesInEveryFogMode) {
+  struct Fog {
+    FogMode mode;
+    float density, start, end;
+  };
+  // Amounts at the shape: 0.5, 0.39 and 0.89, far enough apart to tell the modes apart.
+  const Fog fogs[] = {{FogMode::Linear, 0, 0, 100}, {FogMode::Exponential, 0.01f, 0, 0},
+                      {FogMode::ExponentialSquared, 0.03f, 0, 0}};
+  for (ShaderKind shading : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Additive}) {
+    auto white = Material::Create(shading, Color::white());
+    white->edgeDarkening = 0;
+    MeshRenderer* shape = Add(Mesh::Cube(), white, {0, 0, 60}, Vector3::one() * 20);  // front face 50 away
+    for (const Fog& fog : fogs) {
+      SCOPED_TRACE(static_cast<int>(shading) * 10 + static_cast<int>(fog.mode));
+      RenderSettings::fog = false;
+      Draw();
+      const int clear = At(0.5f, 0.5f).r;
+      ASSERT_GT(clear, 60);
+      RenderSettings::fog = true;
+      RenderSettings::fogMode = fog.mode;
+      RenderSettings::fogColor = {0, 0, 1, 1};
+      RenderSettings::fogDensity = fog.density;
+      RenderSettings::fogStartDistance = fog.start;
+      RenderSettings::fogEndDistance = fog.end;
+      Draw();
+      const float amount = RenderSettings::FogFactor(50);
+      EXPECT_NEAR(At(0.5f, 0.5f).r, clear * (1 - amount), 8);
+    }
+    shape->gameObject()->SetActive(false);
+  }
+}
+
+// With a sky the colour is not cleared: the sky must reach every pixel the
+// geometry leaves, so nothing of the frame before shows.
+TEST_F(RenderGl, SkyCoversWhatTheLastFrameLeft) {
+  camera_->backgroundColor = Color::red();
+  Draw();
+  ASSERT_GT(CountPixels(IsRed), width_ * height_ * 9 / 10);
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  auto sky = Material::Create(ShaderKind::Sky);
+  sky->SetColor("_Tint", {0.1f, 0.3f, 0.8f, 1});
+  RenderSettings::skybox = sky;
+  Add(Mesh::Cube(), Material::Create(ShaderKind::Lit, Color::white()), {0, 0, 10});
+  for (bool orthographic : {false, true}) {
+    camera_->orthographic = orthographic;
+    Draw();
+    EXPECT_EQ(CountPixels(IsRed), 0) << (orthographic ? "orthographic" : "perspective");
+  }
+}
+
 TEST_F(RenderGl, ManyObjectsDrawInAFewInstancedCalls) {
   std::vector<std::shared_ptr<Material>> mats;
   for (int i = 0; i < 20; ++i) mats.push_back(Material::Create(ShaderKind::Lit, HSVToRGB(i / 20.0f, 0.8f, 1)));
