@@ -82,20 +82,26 @@ void BM_RecordPosesAfterAFixedStep5000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordPosesAfterAFixedStep5000Objects)->Unit(benchmark::kMicrosecond);
 
-// range(0) = 1: every shape a cube (24 vertices), which shows how much of the
-// figure is the software rasteriser shading vertices rather than our code.
-void BM_PrepareAndSubmitFrame5000Objects(benchmark::State& state) {
+// A hidden window without v-sync for a drawing benchmark; null (the
+// benchmark skipped with the reason) when none opens.
+std::unique_ptr<Window> HiddenWindow(benchmark::State& state, int width, int height) {
   std::string error;
   WindowOptions o;
-  o.width = 64;  // a small surface keeps the software rasteriser out of the figure
-  o.height = 36;
+  o.width = width;
+  o.height = height;
   o.vsync = false;
   o.hidden = true;
   std::unique_ptr<Window> window = Window::Open(o, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(("no window: " + error).c_str());
+  return window;
+}
+
+// range(0) = 1: every shape a cube (24 vertices), which shows how much of the
+// figure is the software rasteriser shading vertices rather than our code.
+void BM_PrepareAndSubmitFrame5000Objects(benchmark::State& state) {
+  // A small surface keeps the software rasteriser out of the figure.
+  std::unique_ptr<Window> window = HiddenWindow(state, 64, 36);
+  if (!window) return;
   Engine engine(EngineConfig{.headless = false});
   Scene scene(engine, state.range(0) == 1);
   RenderSystem& render = engine.AddSystem(std::make_unique<RenderSystem>(*window));
@@ -122,17 +128,8 @@ BENCHMARK(BM_PrepareAndSubmitFrame5000Objects)->Arg(0)->Arg(1)->Unit(benchmark::
 // (shading, depth tests, the sky) is in the figure. Frames per second is the
 // number to compare.
 void BM_DrawAndPresentFrame1280x720(benchmark::State& state) {
-  std::string error;
-  WindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.vsync = false;
-  o.hidden = true;
-  std::unique_ptr<Window> window = Window::Open(o, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  std::unique_ptr<Window> window = HiddenWindow(state, 1280, 720);
+  if (!window) return;
   Screen::SetSize(window->drawableWidth(), window->drawableHeight());
   Engine engine(EngineConfig{.headless = false});
   Scene scene(engine);
