@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/App.h"
+#include "engine/core/MappedFile.h"
 
 namespace bp {
 
@@ -38,6 +39,46 @@ std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int channels
   if (!Check(name, channels, frequency, interleaved.size())) return nullptr;
   return std::shared_ptr<AudioClip>(
       new AudioClip(std::move(name), channels, frequency, {}, std::move(interleaved), SampleFormat::Int16));
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateInt16Mapped(std::string name, int channels, int frequency,
+                                                        std::shared_ptr<const MappedFile> file, size_t offset,
+                                                        size_t count) {
+  if (!file || offset % alignof(int16_t) != 0 || offset > file->bytes().size() ||
+      count > (file->bytes().size() - offset) / sizeof(int16_t)) {
+    Log::Write("Audio clip \"" + name + "\": its samples lie outside the mapped file");
+    return nullptr;
+  }
+  if (!Check(name, channels, frequency, count)) return nullptr;
+  auto clip = std::shared_ptr<AudioClip>(
+      new AudioClip(std::move(name), channels, frequency, {}, {}, SampleFormat::Int16));
+  clip->mapped16_ = {reinterpret_cast<const int16_t*>(file->bytes().data() + offset), count};
+  clip->frames_ = static_cast<int64_t>(count) / channels;
+  clip->mappedOffset_ = offset;
+  clip->mapped_ = std::move(file);
+  return clip;
+}
+
+void AudioClip::ReleaseBefore(int64_t frame) const {
+  if (made_) {
+    made_->ReleaseBefore(frame);
+    return;
+  }
+  if (!mapped_) return;
+  // A second of the song behind the voice stays, and memory goes a stretch at a time.
+  const int64_t keep = static_cast<int64_t>(frequency_) * channels_;
+  const int64_t stretch = int64_t{1} << 18;
+  const int64_t upTo = std::min(frame, frames_) * channels_ - keep;
+  int64_t released = releasedUpTo_.load(std::memory_order_relaxed);
+  // Played again from further back (a restart): what it reads again may go again.
+  if (upTo < released - stretch) {
+    releasedUpTo_.store(0, std::memory_order_relaxed);
+    return;
+  }
+  if (upTo - released < stretch) return;
+  if (!releasedUpTo_.compare_exchange_strong(released, upTo, std::memory_order_relaxed)) return;
+  mapped_->Release(mappedOffset_ + static_cast<size_t>(released) * sizeof(int16_t),
+                   static_cast<size_t>(upTo - released) * sizeof(int16_t));
 }
 
 std::shared_ptr<AudioClip> AudioClip::ToInt16(const AudioClip& clip) {
@@ -117,7 +158,8 @@ std::span<const float> AudioClip::data() const {
 
 std::span<const int16_t> AudioClip::data16() const {
   Prepare();
-  return made_ ? made_->data16() : std::span<const int16_t>(samples16_);
+  if (made_) return made_->data16();
+  return mapped_ ? mapped16_ : std::span<const int16_t>(samples16_);
 }
 
 bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
@@ -145,6 +187,8 @@ bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {
     written += n;
     from = 0;
   }
+  // Readers go forward with the song: what lies well behind them can go.
+  if (format_ == SampleFormat::Int16) ReleaseBefore(offsetSamples % frames_);
   return true;
 }
 

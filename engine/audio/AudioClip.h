@@ -19,6 +19,8 @@
 
 namespace bp {
 
+class MappedFile;
+
 // How a clip keeps its samples.
 enum class SampleFormat : uint8_t {
   Float32,  // as given, any value
@@ -35,6 +37,11 @@ class AudioClip {
   // The same from 16-bit samples (32767 is full scale).
   static std::shared_ptr<AudioClip> CreateInt16(std::string name, int channels, int frequency,
                                                 std::vector<int16_t> interleaved);
+  // The same over 16-bit samples that live in a mapped file (from `offset`
+  // bytes into it), which the clip keeps open.
+  static std::shared_ptr<AudioClip> CreateInt16Mapped(std::string name, int channels, int frequency,
+                                                      std::shared_ptr<const MappedFile> file, size_t offset,
+                                                      size_t count);
   // The clip's samples rounded to 16 bits, under the same name and rate.
   static std::shared_ptr<AudioClip> ToInt16(const AudioClip& clip);
 
@@ -83,6 +90,11 @@ class AudioClip {
   // Every sample as floats (a copy), whatever the format.
   std::vector<float> Samples() const;
 
+  // A voice will not read the frames well before `frame` again soon: a clip
+  // played from a mapped file lets their memory go (they read back from the
+  // file if it does). Cheap enough to call every mix.
+  void ReleaseBefore(int64_t frame) const;
+
   // Whether the samples exist yet (always, unless the clip is deferred).
   bool samplesReady() const;
   // Makes a deferred clip's samples now, so that the first read (perhaps on
@@ -107,6 +119,11 @@ class AudioClip {
   mutable std::shared_ptr<const AudioClip> made_;
   mutable std::once_flag makeOnce_;
   mutable std::atomic<bool> ready_{true};
+  // Mapped clips: the file, and the samples' place in it.
+  std::shared_ptr<const MappedFile> mapped_;
+  size_t mappedOffset_ = 0;
+  std::span<const int16_t> mapped16_;
+  mutable std::atomic<int64_t> releasedUpTo_{0};  // samples let go from the start
 };
 
 }  // namespace bp

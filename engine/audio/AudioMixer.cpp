@@ -225,8 +225,10 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* out, int frames, float gain)
   double pos = voice.position;
   if (clip.format() == SampleFormat::Float32)
     pos = MixFrames(clip.data().data(), 1.0f, ch, n, step, voice, out, frames, pos, g, dg);
-  else
+  else {
     pos = MixFrames(clip.data16().data(), 1.0f / AudioClip::kInt16Scale, ch, n, step, voice, out, frames, pos, g, dg);
+    clip.ReleaseBefore(static_cast<int64_t>(pos));
+  }
   // A clip that ran out on the buffer's last frame ends now, so a sounding
   // voice never rests on its clip's end.
   if (voice.playing && pos >= length) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Hash.h"
+#include "engine/core/MappedFile.h"
 
 namespace bp::synth {
 
@@ -33,9 +35,11 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
+constexpr uint64_t kChecksumSeed = 0x50fa;
+
 template <class T>
 uint64_t Checksum(std::span<const T> samples) {
-  return Hash64(std::as_bytes(samples), 0x50fa);
+  return Hash64(std::as_bytes(samples), kChecksumSeed);
 }
 
 template <class T>
@@ -63,6 +67,40 @@ std::shared_ptr<AudioClip> ReadSamples(std::ifstream& in, const Header& h, uintm
     return nullptr;
   }
   auto clip = MakeClip(name, static_cast<int>(h.channels), static_cast<int>(h.frequency), std::move(samples));
+  if (!clip) *why = "holds no valid clip";
+  return clip;
+}
+
+// A 16-bit song played straight from its mapped file, checked a stretch at a
+// time so that checking never holds the whole song in memory; null (with
+// `why` set) for a file that cannot be mapped or is damaged.
+std::shared_ptr<AudioClip> MapSamples16(const fs::path& file, const Header& h, uintmax_t size,
+                                        const std::string& name, const char** why) {
+  if (h.sampleCount > (size - sizeof h) / sizeof(int16_t) || size != sizeof h + h.sampleCount * sizeof(int16_t)) {
+    *why = "has the wrong length";
+    return nullptr;
+  }
+  std::string error;
+  std::shared_ptr<const MappedFile> mapped = MappedFile::Open(file, &error);
+  if (!mapped || mapped->bytes().size() != size) {
+    *why = "cannot be read";
+    return nullptr;
+  }
+  const std::span<const std::byte> samples = mapped->bytes().subspan(sizeof h);
+  Hash64Stream checksum(kChecksumSeed);
+  constexpr size_t kStretch = size_t{1} << 20;
+  static_assert(kStretch % Hash64Stream::kPieceMultiple == 0);
+  for (size_t at = 0; at < samples.size(); at += kStretch) {
+    const size_t n = std::min(kStretch, samples.size() - at);
+    checksum.Add(samples.subspan(at, n));
+    mapped->Release(sizeof h + at, n);
+  }
+  if (checksum.Finish() != h.checksum) {
+    *why = "is damaged";
+    return nullptr;
+  }
+  auto clip = AudioClip::CreateInt16Mapped(name, static_cast<int>(h.channels), static_cast<int>(h.frequency),
+                                           std::move(mapped), sizeof h, h.sampleCount);
   if (!clip) *why = "holds no valid clip";
   return clip;
 }
@@ -102,7 +140,7 @@ std::shared_ptr<AudioClip> SongCache::Read(const fs::path& file, uint64_t key, c
   if (ec) return refuse("has the wrong length");
   const char* why = "";
   auto clip = h.magic == kMagicFloat ? ReadSamples<float>(in, h, size, name, &why)
-                                     : ReadSamples<int16_t>(in, h, size, name, &why);
+                                     : MapSamples16(file, h, size, name, &why);
   return clip ? clip : refuse(why);
 }
 

@@ -22,14 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two bars of drums and bass: short to render, every kind of voice in it.
-Song SmallSong(const char* bass = "A1 - . A1 . C2 - . E2 - . A1 . C2 - .", SynthPatch patch = SynthPatch::Bass()) {
+Song SmallSong(const char* bass = "A1 - . A1 . C2 - . E2 - . A1 . C2 - .", SynthPatch patch = SynthPatch::Bass(),
+               int repeats = 2) {
   Song song("Cache Test", 140);
   const int kick = song.AddTrack("kick", std::make_shared<Drum>(DrumKind::Kick));
   const int hat = song.AddTrack("hat", std::make_shared<Drum>(DrumKind::HiHat), {.gain = 0.4f, .pan = 0.3f});
   const int synth = song.AddTrack("bass", std::make_shared<SynthInstrument>(patch), {.gain = 0.7f, .echoSteps = 3});
-  song.Place(kick, "x... x... x... x...", song.Bar(0), {.repeats = 2});
-  song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = 2});
-  song.Place(synth, bass, song.Bar(0), {.repeats = 2});
+  song.Place(kick, "x... x... x... x...", song.Bar(0), {.repeats = repeats});
+  song.Place(hat, "..x. ..x. ..x. ..x.", song.Bar(0), {.repeats = repeats});
+  song.Place(synth, bass, song.Bar(0), {.repeats = repeats});
   return song;
 }
 
@@ -96,6 +97,35 @@ TEST_F(SongCacheTest, SixteenBitSongsAreKeptApartAndReadBackSampleForSample) {
                                  fresh->data16()));
   EXPECT_EQ(source, SongCache::Source::Rendered);
   EXPECT_TRUE(log.Contains("damaged"));
+}
+
+TEST_F(SongCacheTest, ASongPlayedFromItsFileReadsTheSameAfterItsMemoryIsLetGo) {
+  // Long enough (eight bars, 13.7 s) for several stretches to be let go as it plays.
+  const Song song = SmallSong("A1 - . A1 . C2 - . E2 - . A1 . C2 - .", SynthPatch::Bass(), 8);
+  const int rate = 48000;
+  const auto fresh = song.Render(rate, SampleFormat::Int16);
+  SongCache::Render(song, rate, SampleFormat::Int16, dir_);
+  SongCache::Source source;
+  const auto kept = SongCache::Render(song, rate, SampleFormat::Int16, dir_, &source);
+  ASSERT_EQ(source, SongCache::Source::Cache);
+  ASSERT_TRUE(kept);
+  const int64_t frames = kept->samples();
+  ASSERT_GT(frames, rate * 10);
+  // Read forward in mixer-sized buffers (letting go behind), then from the
+  // start again as a restart does, then once more forward.
+  std::vector<float> buffer(512 * 2), expected(buffer.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (int64_t at = 0; at + 512 < frames; at += 512) {
+      ASSERT_TRUE(kept->GetData(buffer, at));
+      ASSERT_TRUE(fresh->GetData(expected, at));
+      ASSERT_EQ(buffer, expected) << "pass " << pass << " at frame " << at;
+      kept->ReleaseBefore(at + 512);
+    }
+  EXPECT_TRUE(std::ranges::equal(kept->data16(), fresh->data16()));
+  // Writing the file again (as another game would) leaves the playing clip whole.
+  ASSERT_TRUE(SongCache::Write(SongCache::FileFor(dir_, *SongCache::Key(song, rate, SampleFormat::Int16)),
+                               *SongCache::Key(song, rate, SampleFormat::Int16), *fresh));
+  EXPECT_TRUE(std::ranges::equal(kept->data16(), fresh->data16()));
 }
 
 TEST_F(SongCacheTest, ADeferredSongHasTheRenderedLengthAndTheSameSamples) {
