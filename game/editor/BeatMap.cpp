@@ -8,29 +8,14 @@
 namespace beatpath {
 
 void BeatMap::Rebuild(const FlatGrid& grid) {
-  segments_.assign(1, Segment{0.0, 0.0, SongTimeline::kStartSpeed});
+  pace_ = PaceMap(SongTimeline::kStartSpeed);
+  float speed = SongTimeline::kStartSpeed;
   for (int x = 0; x < FlatGrid::kColumns; ++x) {
-    const Segment& last = segments_.back();
-    const float speed = SongTimeline::SpeedAtColumn(grid, x, static_cast<float>(last.speed));
-    if (speed == static_cast<float>(last.speed)) continue;
-    const double time = last.time + (x - last.x) / last.speed;
-    if (x == 0) segments_.back().speed = speed;
-    else segments_.push_back({static_cast<double>(x), time, speed});
+    const float next = SongTimeline::SpeedAtColumn(grid, x, speed);
+    if (next == speed) continue;
+    pace_.ChangeSpeed(x, next);
+    speed = next;
   }
-}
-
-double BeatMap::TimeAt(double x) const {
-  auto it = std::upper_bound(segments_.begin(), segments_.end(), x,
-                             [](double value, const Segment& s) { return value < s.x; });
-  const Segment& s = it == segments_.begin() ? segments_.front() : *(it - 1);
-  return s.time + (x - s.x) / s.speed;
-}
-
-double BeatMap::XAt(double time) const {
-  auto it = std::upper_bound(segments_.begin(), segments_.end(), time,
-                             [](double value, const Segment& s) { return value < s.time; });
-  const Segment& s = it == segments_.begin() ? segments_.front() : *(it - 1);
-  return s.x + (time - s.time) * s.speed;
 }
 
 std::vector<BeatLine> BeatMap::LinesBetween(float left, float right, float bpm, float songStartSeconds) const {

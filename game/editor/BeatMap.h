@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/levels/FlatGrid.h"
+#include "game/levels/PaceMap.h"
 
 namespace beatpath {
 
@@ -25,20 +26,15 @@ class BeatMap {
   void Rebuild(const FlatGrid& grid);
 
   // Run time (seconds since x = 0) at which the run reaches x, and back.
-  double TimeAt(double x) const;
-  double XAt(double time) const;
+  double TimeAt(double x) const { return pace_.SecondsAt(x); }
+  double XAt(double time) const { return pace_.DistanceAt(time); }
 
   // Lines with left <= x <= right for a song of `bpm` whose level starts
   // `songStartSeconds` into it; beats counted from the song's own start.
   std::vector<BeatLine> LinesBetween(float left, float right, float bpm, float songStartSeconds) const;
 
  private:
-  struct Segment {
-    double x;     // where this speed begins
-    double time;  // run time there
-    double speed;
-  };
-  std::vector<Segment> segments_{{0.0, 0.0, 10.4}};
+  PaceMap pace_{10.4};
 };
 
 }  // namespace beatpath

@@ -3,7 +3,7 @@
 // song's quarter-beats fall, the off ones late by the song's swing.
 #pragma once
 
-#include <vector>
+#include "game/levels/PaceMap.h"
 
 namespace beatpath {
 
@@ -13,12 +13,12 @@ class BeatClock {
 
   // From `distance` on, the avatar travels at `speed`. Changes come in
   // ascending order of distance.
-  void ChangeSpeed(double distance, double speed);
+  void ChangeSpeed(double distance, double speed) { pace_.ChangeSpeed(distance, speed); }
 
   // Seconds from the start until the avatar reaches `distance`, and back.
-  double SecondsAt(double distance) const;
-  double DistanceAt(double seconds) const;
-  double SpeedAt(double distance) const;
+  double SecondsAt(double distance) const { return pace_.SecondsAt(distance); }
+  double DistanceAt(double seconds) const { return pace_.DistanceAt(seconds); }
+  double SpeedAt(double distance) const { return pace_.SpeedAt(distance); }
 
   double QuarterBeatSeconds() const { return 15.0 / bpm_; }
   // The time of quarter-beat k (k = 0 at the start), swing included.
@@ -29,12 +29,9 @@ class BeatClock {
   double OffBeat(double seconds) const;
 
  private:
-  struct Pace {
-    double distance, seconds, speed;
-  };
   double bpm_;
   double swing_;
-  std::vector<Pace> paces_;
+  PaceMap pace_;
 };
 
 }  // namespace beatpath
