@@ -3,12 +3,14 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshPacking.h"
 #include "engine/render/RenderSettings.h"
 
 namespace bp {
@@ -450,33 +452,22 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
-  std::vector<float> data;
-  data.reserve(mesh.vertices.size() * 6);
-  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    Vector3 p = mesh.vertices[i];
-    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
-    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-  }
+  const PackedMesh packed = PackForGpu(mesh);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.vertices.size() * sizeof(float)), packed.vertices.data(),
+               GL_STATIC_DRAW);
+  constexpr GLsizei stride = PackedMesh::kFloatsPerVertex * sizeof(float);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(3 * sizeof(float)));
-  // Indices pointing past the vertices would read outside the buffer: drop those triangles.
-  std::vector<uint32_t> indices;
-  indices.reserve(mesh.triangles.size());
-  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-    uint32_t a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
-    if (a < mesh.vertices.size() && b < mesh.vertices.size() && c < mesh.vertices.size())
-      indices.insert(indices.end(), {a, b, c});
-  }
-  if (indices.size() != mesh.triangles.size() / 3 * 3)
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+  // Indices pointing past the vertices would read outside the buffer: those triangles were dropped.
+  if (packed.droppedTriangles > 0)
     Log::Write("Mesh \"" + mesh.name + "\" has triangles pointing past its vertices; they are not drawn");
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.indices.size() * sizeof(uint32_t)),
+               packed.indices.data(), GL_STATIC_DRAW);
   // The per-copy attributes come from the shared instance buffer.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (int i = 0; i < 6; ++i) {
@@ -484,7 +475,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     glVertexAttribDivisor(2 + i, 1);
   }
   glBindVertexArray(0);
-  g.indexCount = static_cast<int>(indices.size());
+  g.indexCount = static_cast<int>(packed.indices.size());
   g.version = mesh.version();
   return g;
 }
@@ -652,46 +643,53 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
                instanceScratch_.data(), GL_STREAM_DRAW);
 
-  size_t offset = 0;
+  // A software rasteriser starts on what it was given only at a flush. Handing
+  // it the opaque work in parts of about this many triangles (a long batch is
+  // split between its copies, which keeps their order) lets its threads fill
+  // pixels while this thread still shades and sorts the triangles of the next part.
+  constexpr size_t kTrianglesPerFlush = 3072;
   size_t trianglesUnflushed = 0;
-  auto drawBatch = [&](const MeshBatch& b) {
+  size_t offset = 0;
+  auto drawBatch = [&](const MeshBatch& b, bool inParts) {
     const size_t first = offset;
     offset += b.instances.size();
-    if (!Use(ProgramFor(ShaderFamily::Mesh, b.shader, false), view)) return;
+    const Program& program = ProgramFor(ShaderFamily::Mesh, b.shader, false);
+    if (!program.id) return;
     GpuMesh& g = MeshFor(*b.mesh);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const size_t base = first * sizeof(MeshInstance);
-    for (int i = 0; i < 4; ++i)
-      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
-    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          (void*)(base + offsetof(MeshInstance, edgeDarkening)));
-    Timed(drawCallSeconds_, [&] {
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(b.instances.size()));
-    });
-    ++drawCalls_;
-    trianglesUnflushed += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
-  };
-  // A software rasteriser starts on what it was given only at a flush. Handing
-  // it the work in a few parts lets its threads fill pixels while this thread
-  // still shades and sorts the triangles of the next batches.
-  constexpr size_t kTrianglesPerFlush = 4096;
-  auto flushNow = [&] {
-    if (trianglesUnflushed < kTrianglesPerFlush) return;
-    glFlush();
-    trianglesUnflushed = 0;
+    const size_t trianglesPerCopy = static_cast<size_t>(g.indexCount / 3);
+    for (size_t done = 0; done < b.instances.size();) {
+      size_t copies = b.instances.size() - done;
+      if (inParts && trianglesPerCopy > 0) {
+        const size_t room = kTrianglesPerFlush - std::min(trianglesUnflushed, kTrianglesPerFlush);
+        copies = std::min(copies, std::max<size_t>(1, (room + trianglesPerCopy - 1) / trianglesPerCopy));
+      }
+      Use(program, view);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      const size_t base = (first + done) * sizeof(MeshInstance);
+      for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
+      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
+      glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            (void*)(base + offsetof(MeshInstance, edgeDarkening)));
+      Timed(drawCallSeconds_, [&] {
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(copies));
+      });
+      ++drawCalls_;
+      done += copies;
+      trianglesUnflushed += trianglesPerCopy * copies;
+      if (inParts && trianglesUnflushed >= kTrianglesPerFlush) {
+        glFlush();
+        trianglesUnflushed = 0;
+      }
+    }
   };
 
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDepthMask(GL_TRUE);
-  for (const MeshBatch& b : list.opaque) {
-    drawBatch(b);
-    flushNow();
-  }
+  for (const MeshBatch& b : list.opaque) drawBatch(b, true);
   if (skyPending_) {
     skyPending_ = false;
     DrawSky(view);
@@ -702,7 +700,7 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   glDepthMask(GL_FALSE);
   for (const MeshBatch& b : list.transparent) {
     SetBlend(b.shader);
-    drawBatch(b);
+    drawBatch(b, false);
   }
 }
 

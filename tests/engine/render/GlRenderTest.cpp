@@ -107,7 +107,6 @@ std::string RenderGl::skipReason_;
 
 bool IsRed(Pixel p) { return p.r > 200 && p.g < 40 && p.b < 40; }
 bool IsBlack(Pixel p) { return p.r < 10 && p.g < 10 && p.b < 10; }
-bool IsNotBlack(Pixel p) { return !IsBlack(p); }
 
 }  // namespace
 
@@ -256,12 +255,23 @@ TEST_F(RenderGl, SkyCoversWhatTheLastFrameLeft) {
 TEST_F(RenderGl, ManyObjectsDrawInAFewInstancedCalls) {
   std::vector<std::shared_ptr<Material>> mats;
   for (int i = 0; i < 20; ++i) mats.push_back(Material::Create(ShaderKind::Lit, HSVToRGB(i / 20.0f, 0.8f, 1)));
-  for (int i = 0; i < 2000; ++i)
-    Add(Mesh::Cube(), mats[i % 20], {float(i % 50) * 0.4f - 10, float(i / 50) * 0.3f - 6, 20}, Vector3::one() * 0.3f);
+  std::vector<Vector3> centres;
+  for (int i = 0; i < 2000; ++i) {
+    centres.push_back({float(i % 50) * 0.4f - 10, float(i / 50) * 0.3f - 6, 20});
+    Add(Mesh::Cube(), mats[i % 20], centres.back(), Vector3::one() * 0.3f);
+  }
   Draw();
-  EXPECT_LE(render_->drawCallsLastFrame(), 3);
+  // 24,000 triangles go to the rasteriser in parts of a few thousand, a long
+  // batch split between its copies.
+  EXPECT_LE(render_->drawCallsLastFrame(), 12);
   EXPECT_EQ(render_->objectsDrawnLastFrame(), 2000);
-  EXPECT_GT(CountPixels(IsNotBlack), width_ * height_ / 5);
+  // Every copy shows, those of the last part too.
+  int missing = 0;
+  for (Vector3 c : centres) {
+    Vector3 screen = camera_->WorldToScreenPoint(c);
+    if (IsBlack(At(screen.x / width_, 1.0f - screen.y / height_))) ++missing;
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(RenderGl, LinesParticlesAndSpritesShow) {

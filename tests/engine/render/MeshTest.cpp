@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
 #include <functional>
 #include <string>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshPacking.h"
 
 using namespace bp;
 
@@ -93,4 +97,58 @@ TEST(RenderMesh, RecalculateNormalsFollowsTheWinding) {
   m.triangles = {0, 1, 2};  // clockwise seen from -z
   m.RecalculateNormals();
   for (const Vector3& n : m.normals) EXPECT_EQ(n, (Vector3{0, 0, -1}));
+}
+
+namespace {
+std::array<uint32_t, 6> CornerBits(const Mesh& mesh, uint32_t v) {
+  const Vector3 p = mesh.vertices[v];
+  const Vector3 n = v < mesh.normals.size() ? mesh.normals[v] : Vector3::up();
+  const float f[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
+  std::array<uint32_t, 6> bits;
+  std::memcpy(bits.data(), f, sizeof f);
+  return bits;
+}
+std::array<uint32_t, 6> PackedBits(const PackedMesh& packed, uint32_t v) {
+  std::array<uint32_t, 6> bits;
+  std::memcpy(bits.data(), &packed.vertices[v * PackedMesh::kFloatsPerVertex], sizeof bits);
+  return bits;
+}
+}  // namespace
+
+// Every triangle the GPU gets reads exactly the numbers of the mesh's own
+// triangle, in the same order, and no two GPU vertices are the same.
+TEST(RenderMeshPacking, WeldedVerticesGiveEveryTriangleItsOwnCorners) {
+  for (const Maker& m : kMakers) {
+    SCOPED_TRACE(m.name);
+    auto mesh = m.make();
+    const PackedMesh packed = PackForGpu(*mesh);
+    EXPECT_EQ(packed.droppedTriangles, 0u);
+    ASSERT_EQ(packed.indices.size(), mesh->triangles.size());
+    EXPECT_LE(packed.vertexCount(), mesh->vertices.size());
+    for (size_t i = 0; i < mesh->triangles.size(); ++i) {
+      ASSERT_LT(packed.indices[i], packed.vertexCount());
+      ASSERT_EQ(PackedBits(packed, packed.indices[i]), CornerBits(*mesh, mesh->triangles[i])) << "corner " << i;
+    }
+    std::set<std::array<uint32_t, 6>> distinct;
+    for (uint32_t v = 0; v < packed.vertexCount(); ++v) distinct.insert(PackedBits(packed, v));
+    EXPECT_EQ(distinct.size(), packed.vertexCount());
+  }
+}
+
+TEST(RenderMeshPacking, AFaceByFaceCubeSharesTheCornersOfEachFace) {
+  auto cube = Mesh::Cube();
+  // Its corners meet three faces with three normals: four corners a face stay.
+  EXPECT_EQ(PackForGpu(*cube).vertexCount(), 24u);
+}
+
+TEST(RenderMeshPacking, TrianglesPointingPastTheVerticesAreLeftOutAndCounted) {
+  Mesh mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  mesh.triangles = {0, 1, 2, 1, 9, 2, 2, 1, 3};  // no normals: they default to up
+  const PackedMesh packed = PackForGpu(mesh);
+  EXPECT_EQ(packed.droppedTriangles, 1u);
+  ASSERT_EQ(packed.indices.size(), 6u);
+  EXPECT_EQ(PackedBits(packed, packed.indices[3]), CornerBits(mesh, 2));
+  EXPECT_EQ(PackedBits(packed, packed.indices[5]), CornerBits(mesh, 3));
+  EXPECT_EQ(packed.vertices[4], 1.0f);  // the normal's y
 }
