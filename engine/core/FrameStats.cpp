@@ -40,6 +40,18 @@ void FrameStats::AddGpu(double seconds, int drawCalls) {
   totalDrawCalls_ += drawCalls;
 }
 
+void FrameStats::MoveRenderToGpu(double seconds, int drawCalls) {
+  if (frames_.empty()) return;
+  Frame& f = frames_[(next_ + kKept - 1) % kKept];
+  seconds = std::min(seconds, static_cast<double>(f.render));
+  f.render -= static_cast<float>(seconds);
+  f.gpu += static_cast<float>(seconds);
+  f.drawCalls += drawCalls;
+  totalRender_ -= seconds;
+  totalGpu_ += seconds;
+  totalDrawCalls_ += drawCalls;
+}
+
 FrameSummary FrameStats::Summarise(size_t recentFrames) const {
   FrameSummary s;
   s.peakMemoryMB = static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0);

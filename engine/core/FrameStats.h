@@ -31,6 +31,9 @@ class FrameStats {
   void RecordFrame(double simulationSeconds, double renderSeconds, double otherSeconds);
   // Added to the last recorded frame by whoever draws and presents it.
   void AddGpu(double seconds, int drawCalls);
+  // The same for a wait already inside the frame's render time (a present
+  // made late, during the next frame's drawing): it moves to the GPU share.
+  void MoveRenderToGpu(double seconds, int drawCalls);
 
   // Over the whole run, or over the last `recentFrames` frames.
   FrameSummary Summarise(size_t recentFrames = 0) const;

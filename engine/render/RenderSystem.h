@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/FrameBuilder.h"
@@ -47,15 +48,25 @@ class RenderSystem final : public EngineSystem {
   double frameSecondsLastFrame() const { return frameSeconds_; }
   double drawCallSecondsLastFrame() const;
   int objectsDrawnLastFrame() const { return objectsDrawn_; }
+  // Seconds the last DrawFrame spent showing the frame before it (a window
+  // that presents late); not part of frameSecondsLastFrame.
+  double presentSecondsLastFrame() const { return presentSeconds_; }
 
  private:
   Window* window_;
   std::unique_ptr<GlRenderer> gl_;
   PoseInterpolator poses_;
+  struct CameraPass {
+    Camera* camera;
+    CameraView view;
+    int x, y, width, height;
+  };
   FrameBuilder builder_;
-  FrameDrawList list_;
+  std::vector<CameraPass> passes_;
+  std::vector<FrameDrawList> lists_;  // one a pass, kept for their storage
   int objectsDrawn_ = 0;
   double frameSeconds_ = 0;
+  double presentSeconds_ = 0;
 };
 
 }  // namespace bp

@@ -124,7 +124,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   Screen::SetFullScreenHandler([raw](bool fs) { raw->SetFullScreen(fs); });
   SDL_StartTextInput();
   currentWindow = raw;
-  Log::Write(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  w->presentsLate_ = IsSoftwareRasteriser(renderer);
+  Log::Write(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", " + renderer + ", " +
              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;
 }
@@ -280,7 +282,23 @@ void Window::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+  frameDrawn_ = false;
+}
+
+double Window::PresentDrawnFrame() {
+  if (!frameDrawn_) return 0.0;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Swap();
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 int Window::AddEventListener(EventListener listener) {
   int id = nextHookId_++;

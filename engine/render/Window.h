@@ -55,8 +55,19 @@ class Window {
 
   // Reads every pending SDL event.
   void PumpEvents();
-  // Shows the drawn frame.
+  // Shows the drawn frame now.
   void Swap();
+  // With a software rasteriser a present waits for the rasteriser's threads to
+  // finish the frame, and no display paces it. Such a window shows a drawn
+  // frame late: just before the next frame's first GL call, after that
+  // frame's simulation and draw lists, so the wait overlaps work that needs no
+  // GL. The frame is not shown later than before; the next one starts sooner.
+  bool presentsLate() const { return presentsLate_; }
+  // The back buffer holds a finished frame not yet shown.
+  void MarkFrameDrawn() { frameDrawn_ = true; }
+  bool frameDrawn() const { return frameDrawn_; }
+  // Shows a finished frame not yet shown (Swap); the seconds that took, 0 if none.
+  double PresentDrawnFrame();
 
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
@@ -93,6 +104,8 @@ class Window {
   bool gles_ = false;
   bool fullScreen_ = false;
   bool pointerLocked_ = false;
+  bool presentsLate_ = false;
+  bool frameDrawn_ = false;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
   float pixelScaleX_ = 1, pixelScaleY_ = 1;  // drawable pixels per window point
@@ -101,6 +114,10 @@ class Window {
   std::vector<std::pair<int, EventListener>> listeners_;
   std::vector<std::pair<int, OverlayPass>> overlays_;
 };
+
+// Whether GL_RENDERER names a rasteriser that draws on the CPU (Mesa's
+// llvmpipe, softpipe or its old swrast).
+bool IsSoftwareRasteriser(const std::string& glRenderer);
 
 // Writes RGBA rows (top row first) as a PNG; false and a log line on failure.
 bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba);

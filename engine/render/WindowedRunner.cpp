@@ -52,11 +52,16 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
       }
       break;
     }
-    // The GPU's share is the wait for the frame to be presented.
-    const Uint64 swapStart = SDL_GetPerformanceCounter();
-    window->Swap();
-    FrameStats::Get().AddGpu(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency,
-                             render->drawCallsLastFrame());
+    // The GPU's share is the wait for the frame to be presented. A window
+    // that presents late did so inside this frame's drawing, for the last one.
+    if (window->presentsLate()) {
+      FrameStats::Get().MoveRenderToGpu(render->presentSecondsLastFrame(), render->drawCallsLastFrame());
+    } else {
+      const Uint64 swapStart = SDL_GetPerformanceCounter();
+      window->Swap();
+      FrameStats::Get().AddGpu(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency,
+                               render->drawCallsLastFrame());
+    }
   }
   if (options.screenshotPath && !shot && result == 0) {
     // Quit before the time was up: draw the frame again (the back buffer is
