@@ -39,6 +39,25 @@ TEST(FrameStats, TheGpuWaitAndDrawCallsJoinTheLastFrame) {
   EXPECT_NEAR(s.drawCallsPerFrame, 30.0, 1e-9);
 }
 
+// A present made late happens inside the next frame's drawing: its wait
+// moves from the render share to the GPU's without lengthening the frame.
+TEST(FrameStats, ALatePresentMovesFromRenderToTheGpuShare) {
+  FrameStats stats;
+  stats.MoveRenderToGpu(1.0, 5);  // before any frame: nothing to move
+  stats.RecordFrame(0.001, 0.004, 0.0);
+  stats.MoveRenderToGpu(0.003, 16);
+  stats.RecordFrame(0.001, 0.001, 0.0);
+  stats.MoveRenderToGpu(0.5, 4);  // more than the frame rendered: only what it had
+  for (const FrameSummary& s : {stats.Summarise(), stats.Summarise(2)}) {
+    EXPECT_EQ(s.frames, 2);
+    EXPECT_NEAR(s.p99Ms, 5.0, 1e-4) << "the frame keeps its length";
+    EXPECT_NEAR(s.simulationShare, 0.002 / 0.007, 1e-6);
+    EXPECT_NEAR(s.renderShare, 0.001 / 0.007, 1e-6);
+    EXPECT_NEAR(s.gpuShare, 0.004 / 0.007, 1e-6);
+    EXPECT_NEAR(s.drawCallsPerFrame, 10.0, 1e-9);
+  }
+}
+
 TEST(FrameStats, RecentFramesAreSummarisedOnTheirOwn) {
   FrameStats stats;
   for (int i = 0; i < 50; ++i) stats.RecordFrame(0.010, 0.0, 0.0);

@@ -118,6 +118,43 @@ TEST_F(RenderGl, DrawsAShapeWhereTheCameraLooks) {
   EXPECT_TRUE(IsBlack(At(0.95f, 0.95f)));
 }
 
+// A window on a software rasteriser shows a frame just before the next one's
+// first GL call; the back buffer always holds the frame just drawn.
+TEST_F(RenderGl, ALatePresentShowsTheLastFrameBeforeTheNextIsDrawn) {
+  if (!window_->presentsLate()) GTEST_SKIP() << "this GL presents at once";
+  window_->Swap();
+  MeshRenderer* cube = Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {-2, 0, 8});
+  Draw();
+  EXPECT_EQ(render_->presentSecondsLastFrame(), 0.0) << "nothing was waiting to be shown";
+  EXPECT_TRUE(window_->frameDrawn());
+  const float left = 0.5f - 0.5f * 2 / (8 * std::tan(30 * Mathf::Deg2Rad) * camera_->aspect());
+  EXPECT_TRUE(IsRed(At(left, 0.5f)));
+
+  cube->transform()->SetPosition({2, 0, 8});
+  Draw();
+  EXPECT_GT(render_->presentSecondsLastFrame(), 0.0) << "the first frame was shown before the second was drawn";
+  EXPECT_TRUE(window_->frameDrawn());
+  EXPECT_TRUE(IsRed(At(1 - left, 0.5f)));
+  EXPECT_TRUE(IsBlack(At(left, 0.5f)));
+
+  window_->Swap();  // shown at once by whoever drives the window
+  EXPECT_FALSE(window_->frameDrawn());
+  EXPECT_EQ(window_->PresentDrawnFrame(), 0.0);
+}
+
+TEST(RenderWindow, SoftwareRasterisersAreKnownByTheirName) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+      {"", false},
+  };
+  for (const auto& [name, software] : cases) EXPECT_EQ(IsSoftwareRasteriser(name), software) << name;
+}
+
 TEST_F(RenderGl, PlusXIsRightAndPlusYIsUpOnScreen) {
   Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::red()), {3, 0, 8});
   Add(Mesh::Cube(), Material::Create(ShaderKind::Unlit, Color::green()), {0, 2.5f, 8});
