@@ -293,6 +293,11 @@ void Window::Swap() {
   frameDrawn_ = false;
 }
 
+void Window::MarkFrameDrawn() {
+  frameDrawn_ = true;
+  if (presentsLate_) glFlush();
+}
+
 double Window::PresentDrawnFrame() {
   if (!frameDrawn_) return 0.0;
   const Uint64 start = SDL_GetPerformanceCounter();

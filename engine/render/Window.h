@@ -63,8 +63,9 @@ class Window {
   // frame's simulation and draw lists, so the wait overlaps work that needs no
   // GL. The frame is not shown later than before; the next one starts sooner.
   bool presentsLate() const { return presentsLate_; }
-  // The back buffer holds a finished frame not yet shown.
-  void MarkFrameDrawn() { frameDrawn_ = true; }
+  // The back buffer holds a finished frame not yet shown. Its last commands
+  // go to the GPU now (a flush), so a late present's wait overlaps them.
+  void MarkFrameDrawn();
   bool frameDrawn() const { return frameDrawn_; }
   // Shows a finished frame not yet shown (Swap); the seconds that took, 0 if none.
   double PresentDrawnFrame();

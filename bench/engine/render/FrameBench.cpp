@@ -143,9 +143,11 @@ void BM_DrawAndPresentFrame1280x720(benchmark::State& state) {
   render.OnFixedStep(0.02f);
   render.DrawFrame(0.5f);  // first frame uploads the meshes and builds the shaders
   window->Swap();
+  // Presented as the game does: a window that presents late shows each frame
+  // inside the next DrawFrame, after its draw lists.
   for (auto _ : state) {
     render.DrawFrame(0.5f);
-    window->Swap();
+    if (!window->presentsLate()) window->Swap();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = render.drawCallsLastFrame();
