@@ -647,7 +647,7 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   // it the opaque work in parts of about this many triangles (a long batch is
   // split between its copies, which keeps their order) lets its threads fill
   // pixels while this thread still shades and sorts the triangles of the next part.
-  constexpr size_t kTrianglesPerFlush = 3072;
+  constexpr size_t kTrianglesPerFlush = 4096;
   size_t trianglesUnflushed = 0;
   size_t offset = 0;
   auto drawBatch = [&](const MeshBatch& b, bool inParts) {
