@@ -29,25 +29,24 @@ void FrameStats::RecordFrame(double simulationSeconds, double renderSeconds, dou
   totalRender_ += renderSeconds;
 }
 
-void FrameStats::AddGpu(double seconds, int drawCalls) {
-  if (frames_.empty()) return;
-  Frame& f = frames_[(next_ + kKept - 1) % kKept];
-  f.seconds += static_cast<float>(seconds);
-  f.gpu += static_cast<float>(seconds);
-  f.drawCalls += drawCalls;
-  totalSeconds_ += seconds;
-  totalGpu_ += seconds;
-  totalDrawCalls_ += drawCalls;
-}
+void FrameStats::AddGpu(double seconds, int drawCalls) { AddGpuToLastFrame(seconds, 0.0, drawCalls); }
 
 void FrameStats::MoveRenderToGpu(double seconds, int drawCalls) {
   if (frames_.empty()) return;
+  const double fromRender = std::min(seconds, static_cast<double>(frames_[(next_ + kKept - 1) % kKept].render));
+  AddGpuToLastFrame(fromRender, fromRender, drawCalls);
+}
+
+void FrameStats::AddGpuToLastFrame(double seconds, double fromRender, int drawCalls) {
+  if (frames_.empty()) return;
   Frame& f = frames_[(next_ + kKept - 1) % kKept];
-  seconds = std::min(seconds, static_cast<double>(f.render));
-  f.render -= static_cast<float>(seconds);
+  const double added = seconds - fromRender;
+  f.seconds += static_cast<float>(added);
+  f.render -= static_cast<float>(fromRender);
   f.gpu += static_cast<float>(seconds);
   f.drawCalls += drawCalls;
-  totalRender_ -= seconds;
+  totalSeconds_ += added;
+  totalRender_ -= fromRender;
   totalGpu_ += seconds;
   totalDrawCalls_ += drawCalls;
 }

@@ -657,15 +657,15 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
     if (!program.id) return;
     GpuMesh& g = MeshFor(*b.mesh);
     const size_t trianglesPerCopy = static_cast<size_t>(g.indexCount / 3);
+    Use(program, view);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (size_t done = 0; done < b.instances.size();) {
       size_t copies = b.instances.size() - done;
       if (inParts && trianglesPerCopy > 0) {
         const size_t room = kTrianglesPerFlush - std::min(trianglesUnflushed, kTrianglesPerFlush);
         copies = std::min(copies, std::max<size_t>(1, (room + trianglesPerCopy - 1) / trianglesPerCopy));
       }
-      Use(program, view);
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
       const size_t base = (first + done) * sizeof(MeshInstance);
       for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));

@@ -61,10 +61,11 @@ class Window {
   // finish the frame, and no display paces it. Such a window shows a drawn
   // frame late: just before the next frame's first GL call, after that
   // frame's simulation and draw lists, so the wait overlaps work that needs no
-  // GL. The frame is not shown later than before; the next one starts sooner.
+  // GL. The next frame starts sooner; a frame is shown at most that work later.
   bool presentsLate() const { return presentsLate_; }
-  // The back buffer holds a finished frame not yet shown. Its last commands
-  // go to the GPU now (a flush), so a late present's wait overlaps them.
+  // The back buffer holds a finished frame not yet shown. A late-presenting
+  // window flushes its last commands now, so the rasteriser draws them during
+  // that work.
   void MarkFrameDrawn();
   bool frameDrawn() const { return frameDrawn_; }
   // Shows a finished frame not yet shown (Swap); the seconds that took, 0 if none.

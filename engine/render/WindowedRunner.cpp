@@ -57,10 +57,7 @@ int RunWindowed(Engine& engine, const WindowedRunOptions& options) {
     if (window->presentsLate()) {
       FrameStats::Get().MoveRenderToGpu(render->presentSecondsLastFrame(), render->drawCallsLastFrame());
     } else {
-      const Uint64 swapStart = SDL_GetPerformanceCounter();
-      window->Swap();
-      FrameStats::Get().AddGpu(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency,
-                               render->drawCallsLastFrame());
+      FrameStats::Get().AddGpu(window->PresentDrawnFrame(), render->drawCallsLastFrame());
     }
   }
   if (options.screenshotPath && !shot && result == 0) {
