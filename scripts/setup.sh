@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev
-  nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev
+  nlohmann-json3-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   postgresql wrk
