@@ -139,10 +139,10 @@ class FrameWalk {
   const Matrix4x4& WorldOf(const Renderer& r) const { return PoseOf(r.gameObject()->transform(), poses_); }
 
   // Opaque batches are found by (mesh, shading) and kept across frames, so their storage is reused.
-  MeshBatch& OpaqueBatchFor(const Mesh* mesh, ShaderKind shader) {
+  MeshBatch& OpaqueBatchFor(const Mesh* mesh, ShaderKind shader, bool edgeLines) {
     for (MeshBatch& b : out_.opaque)
-      if (b.mesh == mesh && b.shader == shader) return b;
-    out_.opaque.push_back({mesh, shader, {}, 0, 0, {}});
+      if (b.mesh == mesh && b.shader == shader && b.edgeLines == edgeLines) return b;
+    out_.opaque.push_back({mesh, shader, edgeLines, {}, 0, 0, {}});
     return out_.opaque.back();
   }
 
@@ -179,15 +179,19 @@ class FrameWalk {
     inst.color = mat.EffectiveColor();
     inst.edgeDarkening = mat.edgeDarkening;
     inst.emission = mat.emission;
-    inst.pad[0] = inst.pad[1] = 0;
+    const bool edgeLines = mat.HasEdgeLines();
+    inst.edgeLineWidth = edgeLines ? mat.edgeLineWidth : 0.0f;
+    inst.pad = 0;
+    inst.edgeLineColor = mat.edgeLineColor;
     ShaderKind shader = mat.shader;
     if (shader == ShaderKind::Sky || shader == ShaderKind::Stars) shader = ShaderKind::Unlit;
     if (mat.IsTransparent()) {
-      MeshBatch b{mesh, shader, {inst}, Vector3::Distance(view_.position, centre), mr.sortingOrder, {}};
+      MeshBatch b{mesh, shader, false, {inst}, Vector3::Distance(view_.position, centre), mr.sortingOrder, {}};
       out_.transparent.push_back(std::move(b));
     } else {
       // Consecutive renderers often share a batch.
-      if (!last_ || last_->mesh != mesh || last_->shader != shader) last_ = &OpaqueBatchFor(mesh, shader);
+      if (!last_ || last_->mesh != mesh || last_->shader != shader || last_->edgeLines != edgeLines)
+        last_ = &OpaqueBatchFor(mesh, shader, edgeLines);
       last_->instances.push_back(inst);
       const float depth = Vector3::Dot(centre - view_.position, view_.forward) - radius;
       last_->nearDepths.push_back(std::isnan(depth) ? 0.0f : depth);  // NaN would break the sort's order

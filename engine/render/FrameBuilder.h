@@ -24,12 +24,15 @@ struct MeshInstance {
   Color color;
   float edgeDarkening;
   float emission;
-  float pad[2];
+  float edgeLineWidth;
+  float pad;
+  Color edgeLineColor;
 };
 
 struct MeshBatch {
   const Mesh* mesh = nullptr;
   ShaderKind shader = ShaderKind::Lit;
+  bool edgeLines = false;  // its copies draw lines along their box's edges
   std::vector<MeshInstance> instances;
   // Transparent batches: drawn far to near. Opaque ones: the depth of their
   // nearest copy's nearest point, drawn near to far.

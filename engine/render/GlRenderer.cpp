@@ -63,16 +63,27 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec2 iParams;  // edge darkening, emission
+layout(location = 7) in vec3 iParams;  // edge darkening, emission, edge line width
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;  // one colour a copy: nothing to interpolate
-flat out vec2 vParams;
+flat out vec3 vParams;
+#if EDGE_LINES
+layout(location = 8) in vec4 iLineColor;
+out vec3 vBoxLocal;
+flat out vec3 vBoxScale;
+flat out vec4 vLineColor;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
+#if EDGE_LINES
+  vBoxLocal = aPos;
+  vBoxScale = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+  vLineColor = iLineColor;
+#endif
   // The cofactor matrix turns normals like the inverse transpose does (up to
   // length), also under uneven scale, for three cross products.
   vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
@@ -83,12 +94,17 @@ void main() {
 }
 )";
 
-// LIT and ADDITIVE are compiled in, like the fog mode.
+// LIT, ADDITIVE and EDGE_LINES are compiled in, like the fog mode.
 const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
-flat in vec2 vParams;  // edge darkening, emission
+flat in vec3 vParams;  // edge darkening, emission, edge line width
+#if EDGE_LINES
+in vec3 vBoxLocal;
+flat in vec3 vBoxScale;
+flat in vec4 vLineColor;
+#endif
 uniform vec3 uSunDir;  // normalised
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -117,6 +133,17 @@ void main() {
   float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4;
   float spec = s8 * s8 * s8 * 0.25;
   color = color * (ambient + uSunColor * diffuse) * edge + uSunColor * spec + vColor.rgb * vParams.y;
+#endif
+#if EDGE_LINES
+  // On a face one of the distances to the box's three pairs of faces is
+  // nought; the middle one is the way across the face to its nearest edge.
+  vec3 d = (0.5 - abs(vBoxLocal)) * vBoxScale;
+  float across = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
+  // A pixel's size on the box, from the smooth position: `across` itself
+  // bends at the box's rims, where its change across a pixel says nothing.
+  vec3 footprint = fwidth(vBoxLocal) * vBoxScale;
+  float pixel = max(footprint.x, max(footprint.y, footprint.z));
+  color = across < max(vParams.z, pixel) ? vLineColor.rgb : color;
 #endif
   fragColor = vec4(Fogged(color, eyeSquared * eyeInverse), vColor.a);
 }
@@ -331,13 +358,14 @@ unsigned GlRenderer::Compile(const char* vertex, const char* fragment, const std
   return p;
 }
 
-const GlRenderer::Program& GlRenderer::ProgramFor(ShaderFamily family, ShaderKind shader, bool stars) {
+const GlRenderer::Program& GlRenderer::ProgramFor(ShaderFamily family, ShaderKind shader, bool layer) {
   const bool lit = family == ShaderFamily::Mesh && shader == ShaderKind::Lit;
   const bool additive = family != ShaderFamily::Sky && shader == ShaderKind::Additive;
   const int fogMode = family == ShaderFamily::Sky ? 0 : FogModeNumber();
-  stars = stars && family == ShaderFamily::Sky;
+  const bool stars = layer && family == ShaderFamily::Sky;
+  const bool edgeLines = layer && lit;
   const uint32_t key = static_cast<uint32_t>(family) | (lit ? 1u << 4 : 0) | (additive ? 1u << 5 : 0) |
-                       static_cast<uint32_t>(fogMode) << 6 | (stars ? 1u << 9 : 0);
+                       static_cast<uint32_t>(fogMode) << 6 | (stars ? 1u << 9 : 0) | (edgeLines ? 1u << 10 : 0);
   auto found = programs_.find(key);
   if (found != programs_.end()) return found->second;
 
@@ -351,7 +379,8 @@ const GlRenderer::Program& GlRenderer::ProgramFor(ShaderFamily family, ShaderKin
   const auto& src = kSources[static_cast<int>(family)];
   const std::string defines = "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define ADDITIVE " +
                               std::to_string(additive ? 1 : 0) + "\n#define FOG_MODE " + std::to_string(fogMode) +
-                              "\n#define STARS " + std::to_string(stars ? 1 : 0) + "\n";
+                              "\n#define STARS " + std::to_string(stars ? 1 : 0) + "\n#define EDGE_LINES " +
+                              std::to_string(edgeLines ? 1 : 0) + "\n";
   Program p;
   p.id = Compile(src.vertex, src.fragment, defines, src.name);
   if (p.id) {
@@ -470,7 +499,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
                packed.indices.data(), GL_STATIC_DRAW);
   // The per-copy attributes come from the shared instance buffer.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(2 + i);
     glVertexAttribDivisor(2 + i, 1);
   }
@@ -653,7 +682,7 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
   auto drawBatch = [&](const MeshBatch& b, bool inParts) {
     const size_t first = offset;
     offset += b.instances.size();
-    const Program& program = ProgramFor(ShaderFamily::Mesh, b.shader, false);
+    const Program& program = ProgramFor(ShaderFamily::Mesh, b.shader, b.edgeLines);
     if (!program.id) return;
     GpuMesh& g = MeshFor(*b.mesh);
     const size_t trianglesPerCopy = static_cast<size_t>(g.indexCount / 3);
@@ -670,8 +699,10 @@ void GlRenderer::DrawMeshes(const CameraView& view, const FrameDrawList& list) {
       for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + i * 4 * sizeof(float)));
       glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
-      glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+      glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             (void*)(base + offsetof(MeshInstance, edgeDarkening)));
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            (void*)(base + offsetof(MeshInstance, edgeLineColor)));
       Timed(drawCallSeconds_, [&] {
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(copies));
       });

@@ -65,7 +65,8 @@ class GlRenderer {
   unsigned Compile(const char* vertex, const char* fragment, const std::string& defines, const char* name);
   // The variant of a family for this shading and the scene's fog, with what
   // it does not need left out (compiled on first use, then kept).
-  const Program& ProgramFor(ShaderFamily family, ShaderKind shader, bool stars);
+  // `layer`: the family's extra layer, stars over the sky or lines along a lit box's edges.
+  const Program& ProgramFor(ShaderFamily family, ShaderKind shader, bool layer);
   // Makes `p` current with the view's and the scene's uniforms; false when it failed to build.
   bool Use(const Program& p, const CameraView& view);
   GpuMesh& MeshFor(const Mesh& mesh);

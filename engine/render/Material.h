@@ -39,6 +39,13 @@ class Material {
   float edgeDarkening = 0.45f;
   // Added light in units of the colour (0 none, 1 doubles it); makes lit things glow.
   float emission = 0.0f;
+  // Lit, on a box (the unit cube, scaled as it likes): unlit lines of this
+  // colour along its twelve edges, `edgeLineWidth` wide on each face in world
+  // units and never thinner than a pixel; 0 draws none. The shader draws them
+  // on the faces, so a lined box costs no more triangles than a plain one.
+  Color edgeLineColor = Color::white();
+  float edgeLineWidth = 0.0f;
+  bool HasEdgeLines() const { return shader == ShaderKind::Lit && edgeLineWidth > 0.0f; }
 
   // Named colours. "_Color" is the main colour. Sky materials start with
   // "_Tint", star materials with "_TintColor" (both white). SetColor adds a

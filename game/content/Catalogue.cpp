@@ -4,7 +4,6 @@
 #include "game/content/Catalogue.h"
 
 #include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,8 +36,12 @@ namespace {
 
 struct Materials {
   // Blocks and hazards in the colour scheme in use (the settings switch it).
-  std::shared_ptr<bp::Material> blockBody = Palette::SchemeMaterial(Palette::SchemeRole::BlockBody, "Block");
-  std::shared_ptr<bp::Material> blockEdge = Palette::SchemeMaterial(Palette::SchemeRole::BlockEdge, "Block Edge");
+  // Dark with bright lines along the edges, so a block reads on any level colour.
+  std::shared_ptr<bp::Material> blockBody = [] {
+    auto m = Palette::SchemeMaterial(Palette::SchemeRole::BlockBody, "Block");
+    m->edgeLineWidth = 0.03f;
+    return m;
+  }();
   std::shared_ptr<bp::Material> hazardBody = Palette::SchemeMaterial(Palette::SchemeRole::HazardBody, "Hazard");
   std::shared_ptr<bp::Material> hazardGlow = Palette::SchemeMaterial(Palette::SchemeRole::HazardGlow, "Hazard Glow");
   std::shared_ptr<bp::Material> finish = Palette::Glow("Finish", Palette::kFinish);
@@ -145,40 +148,12 @@ std::shared_ptr<Mesh> CubeWithoutEnds(Vector3 axis) {
   return mesh;
 }
 
-// The twelve edge bars of a box as one mesh, made once per size. A bar's
-// ends lie exactly under the sides of the bars it meets, so they are left
-// out: drawing them would only cost pixels that are drawn again.
-std::shared_ptr<Mesh> EdgeMesh(Vector3 size) {
-  static std::map<std::tuple<float, float, float>, std::shared_ptr<Mesh>> cache;
-  auto& slot = cache[{size.x, size.y, size.z}];
-  if (slot) return slot;
-  const float t = 0.06f;
-  const Vector3 h = size * 0.5f;
-  static const std::shared_ptr<Mesh> alongX = CubeWithoutEnds({1, 0, 0}), alongY = CubeWithoutEnds({0, 1, 0}),
-                                     alongZ = CubeWithoutEnds({0, 0, 1});
-  std::vector<MeshPiece> bars;
-  for (float sy : {-1.0f, 1.0f}) {
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({alongX.get(), {0, sy * h.y, sz * h.z}, {size.x + t, t, t}});
-    for (float sx : {-1.0f, 1.0f}) bars.push_back({alongZ.get(), {sx * h.x, sy * h.y, 0}, {t, t, size.z + t}});
-  }
-  for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f}) bars.push_back({alongY.get(), {sx * h.x, 0, sz * h.z}, {t, size.y + t, t}});
-  slot = Merged("Block Edges", bars);
-  return slot;
-}
-
-// Dark body with bright edge bars, so a block reads on any level colour.
-void Edges(GameObject* root, Vector3 size) {
-  Part(root, "Edges", EdgeMesh(size), Mats().blockEdge, {0, 0, 0}, {1, 1, 1});
-}
-
 // ------------------------------------------------------------ solid blocks
 
 GameObject* SolidBlock(const char* name, Vector3 size) {
   // The block's own position is its centre: the wall rule measures from it.
   GameObject* go = Root(name, "Wall", kGroundLayer);
   Part(go, "Body", Mesh::Cube(), Mats().blockBody, {0, 0, 0}, size);
-  Edges(go, size);
   Box(go, {0, 0, 0}, size, false);
   return go;
 }

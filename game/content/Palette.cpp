@@ -69,8 +69,19 @@ bp::Color SchemeColour(const HazardScheme& scheme, SchemeRole role) {
 const HazardScheme& CurrentScheme() { return gColourBlind ? ColourBlindScheme() : StandardScheme(); }
 bool colourBlindSchemeInUse() { return gColourBlind; }
 
+namespace {
+
+// A block body draws its edge lines in the scheme's block edge colour.
+void Paint(bp::Material& m, SchemeRole role) {
+  m.color = SchemeColour(CurrentScheme(), role);
+  if (role == SchemeRole::BlockBody) m.edgeLineColor = SchemeColour(CurrentScheme(), SchemeRole::BlockEdge);
+}
+
+}  // namespace
+
 std::shared_ptr<bp::Material> SchemeMaterial(SchemeRole role, const char* name) {
   auto m = bp::Material::Create(ShaderFor(role), SchemeColour(CurrentScheme(), role), name);
+  Paint(*m, role);
   if (role == SchemeRole::HazardBody) m->emission = 0.2f;
   auto& list = TrackedMaterials();
   std::erase_if(list, [](const Tracked& t) { return t.material.expired(); });
@@ -81,7 +92,7 @@ std::shared_ptr<bp::Material> SchemeMaterial(SchemeRole role, const char* name) 
 void UseColourBlindScheme(bool on) {
   gColourBlind = on;
   for (const Tracked& t : TrackedMaterials())
-    if (auto m = t.material.lock()) m->color = SchemeColour(CurrentScheme(), t.role);
+    if (auto m = t.material.lock()) Paint(*m, t.role);
 }
 
 }  // namespace beatpath::Palette

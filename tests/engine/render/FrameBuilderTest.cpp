@@ -49,6 +49,37 @@ TEST_F(RenderFrameBuilder, ManyMaterialsOneMeshMakeOneInstancedBatch) {
   EXPECT_EQ(list.drawnCount, 101);
 }
 
+// Lined and plain boxes of one mesh are drawn by different programs, so
+// they batch apart; the lines' colour and width travel with each copy, and
+// only lit shading draws them.
+TEST_F(RenderFrameBuilder, EdgeLinesBatchApartAndTravelWithEachCopy) {
+  auto lined = Material::Create(ShaderKind::Lit);
+  lined->edgeLineColor = Color::red();
+  lined->edgeLineWidth = 0.05f;
+  auto unlitWithWidth = Material::Create(ShaderKind::Unlit);
+  unlitWithWidth->edgeLineWidth = 0.05f;
+  auto plain = Material::Create(ShaderKind::Lit);
+  Cube({0, 0, 10}, plain);
+  Cube({1, 0, 10}, lined);
+  Cube({2, 0, 10}, plain);
+  Cube({3, 0, 10}, lined);
+  Cube({-1, 0, 10}, unlitWithWidth);
+  Build();
+  ASSERT_EQ(list.opaque.size(), 3u);
+  int linedCopies = 0;
+  for (const MeshBatch& b : list.opaque) {
+    for (const MeshInstance& inst : b.instances) {
+      EXPECT_EQ(inst.edgeLineWidth > 0, b.edgeLines);
+      if (!b.edgeLines) continue;
+      EXPECT_FLOAT_EQ(inst.edgeLineWidth, 0.05f);
+      EXPECT_EQ(inst.edgeLineColor, Color::red());
+      ++linedCopies;
+    }
+    if (b.shader == ShaderKind::Unlit) EXPECT_FALSE(b.edgeLines);
+  }
+  EXPECT_EQ(linedCopies, 2);
+}
+
 TEST_F(RenderFrameBuilder, ChangingASharedMaterialShowsInTheNextBuild) {
   auto m = Material::Create(ShaderKind::Lit, Color::white());
   Cube({0, 0, 10}, m);

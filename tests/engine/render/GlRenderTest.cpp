@@ -197,6 +197,39 @@ TEST_F(RenderGl, LightingGivesFacesDifferentShades) {
   EXPECT_GT(std::abs(left.r - right.r), 15) << left.r << " vs " << right.r;
 }
 
+// A lined box shows its edges in the line colour at the width asked for,
+// and a width below a pixel still shows as about a pixel.
+TEST_F(RenderGl, EdgeLinesRunAlongABoxsEdgesAtTheirWidthAndNeverVanish) {
+  auto lined = Material::Create(ShaderKind::Lit, {0.1f, 0.1f, 0.8f, 1});
+  lined->edgeDarkening = 0;
+  lined->edgeLineColor = Color::red();
+  lined->edgeLineWidth = 0.1f;
+  Add(Mesh::Cube(), lined, {-1.2f, 0, 5});
+  auto plain = Material::Create(ShaderKind::Lit, {0.1f, 0.1f, 0.8f, 1});
+  plain->edgeDarkening = 0;
+  Add(Mesh::Cube(), plain, {1.2f, 0, 5});
+  Draw();
+  // The front faces stand 4.5 away; the boxes' sides at x = -1.7, -0.7 and 0.7, 1.7.
+  const float depth = 4.5f, halfHeight = depth * std::tan(30 * Mathf::Deg2Rad);
+  auto x = [&](float worldX) { return 0.5f + 0.5f * worldX / (halfHeight * camera_->aspect()); };
+  auto y = [&](float worldY) { return 0.5f - 0.5f * worldY / halfHeight; };
+  EXPECT_TRUE(IsRed(At(x(-0.75f), 0.5f))) << "just inside the right edge";
+  EXPECT_TRUE(IsRed(At(x(-1.2f), y(0.45f)))) << "just inside the top edge";
+  EXPECT_TRUE(IsRed(At(x(-1.65f), y(-0.45f)))) << "in the bottom left corner";
+  Pixel middle = At(x(-1.2f), 0.5f);
+  EXPECT_GT(middle.b, middle.r + 60) << "the face between the lines keeps its colour";
+  EXPECT_GT(At(x(-1.2f), y(0.3f)).b, 60) << "the line is no wider than asked";
+  for (float wx = 0.72f; wx < 1.7f; wx += 0.04f) EXPECT_FALSE(IsRed(At(x(wx), y(0.48f)))) << "the plain box, at " << wx;
+
+  const int wideLines = CountPixels(IsRed);
+  lined->edgeLineWidth = 0.0005f;  // far under a pixel
+  Draw();
+  const int thinLines = CountPixels(IsRed);
+  const float facePixels = height_ * (0.5f - y(0.5f)) * 2;  // the face's height on screen
+  EXPECT_GT(thinLines, 3 * facePixels) << "about a pixel along each of the four edges";
+  EXPECT_LT(thinLines, wideLines);
+}
+
 TEST_F(RenderGl, SkyTakesItsTintAndShowsStars) {
   camera_->clearFlags = CameraClearFlags::Skybox;
   auto sky = Material::Create(ShaderKind::Sky);
@@ -536,6 +569,8 @@ TEST_F(RenderGles, EveryShaderDrawsThroughOpenGlEs) {
   RenderSettings::fogDensity = 0.001f;
   auto lit = Material::Create(ShaderKind::Lit, Color::red());
   lit->edgeDarkening = 0;
+  lit->edgeLineColor = Color::green();
+  lit->edgeLineWidth = 0.15f;
   Add(Mesh::Cube(), lit, {0, 0, 5});
   GameObject* lineGo = engine_->world().CreateGameObject("Line");
   auto* line = lineGo->AddComponent<LineRenderer>();
@@ -549,6 +584,10 @@ TEST_F(RenderGles, EveryShaderDrawsThroughOpenGlEs) {
   Pixel centre = At(0.5f, 0.5f);
   EXPECT_GT(centre.r, 120);
   EXPECT_LT(centre.g, 40);
+  // The box's front face is 4.5 away, its right edge line from x = 0.35 to 0.5.
+  Pixel edgeLine = At(0.5f + 0.5f * 0.42f / (4.5f * std::tan(30 * Mathf::Deg2Rad) * camera_->aspect()), 0.5f);
+  EXPECT_GT(edgeLine.g, 150);
+  EXPECT_LT(edgeLine.r, 60);
   Pixel top = At(0.5f, 0.05f);
   EXPECT_GT(top.b, top.r + 30);  // the blue sky
   float yLine = 0.5f + 0.5f * 2 / (10 * std::tan(30 * Mathf::Deg2Rad));

@@ -243,8 +243,9 @@ void ExpectLevelInScheme(const Palette::HazardScheme& scheme) {
     if (name == "Hazard Glow") {
       EXPECT_EQ(renderer->sharedMaterial()->color, scheme.hazardGlow) << go->name;
       ++hazards;
-    } else if (name == "Block Edge") {
-      EXPECT_EQ(renderer->sharedMaterial()->color, scheme.blockEdge) << go->name;
+    } else if (name == "Block") {
+      EXPECT_EQ(renderer->sharedMaterial()->color, scheme.blockBody) << go->name;
+      EXPECT_EQ(renderer->sharedMaterial()->edgeLineColor, scheme.blockEdge) << go->name;
       ++blocks;
     }
   }
