@@ -358,10 +358,10 @@ constexpr float kDecorationBehind = -12.0f;  // along the placed object's own x,
 
 std::shared_ptr<Mesh> WheelMesh() {
   static const std::shared_ptr<Mesh> wheel = [] {
-    // Well behind the track a wheel is small on screen: a ring of 24 by 6
-    // faces draws the same picture as the 40 by 10 of the shared one, with
-    // a third of its triangles.
-    static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 24, 6);
+    // Well behind the track a wheel is a few dozen pixels wide: a ring of
+    // 20 by 4 faces (a diamond tube, lit on two sides) reads as round there,
+    // with a fifth of the triangles of the shared 40 by 10 one.
+    static const std::shared_ptr<Mesh> ring = Mesh::MakeRing(0.5f, 0.05f, 20, 4);
     std::vector<MeshPiece> pieces{{ring.get(), {0, 0, 0}, {1, 1, 1}}};
     // The spokes' ends are inside the ring.
     static const std::shared_ptr<Mesh> spoke = CubeWithoutEnds({1, 0, 0});
