@@ -29,17 +29,16 @@ void FrameStats::RecordFrame(double simulationSeconds, double renderSeconds, dou
   totalRender_ += renderSeconds;
 }
 
-void FrameStats::AddGpu(double seconds, int drawCalls) { AddGpuToLastFrame(seconds, 0.0, drawCalls); }
+void FrameStats::AddGpu(double seconds, int drawCalls) { AddGpuToLastFrame(seconds, false, drawCalls); }
 
-void FrameStats::MoveRenderToGpu(double seconds, int drawCalls) {
-  if (frames_.empty()) return;
-  const double fromRender = std::min(seconds, static_cast<double>(frames_[(next_ + kKept - 1) % kKept].render));
-  AddGpuToLastFrame(fromRender, fromRender, drawCalls);
-}
+void FrameStats::MoveRenderToGpu(double seconds, int drawCalls) { AddGpuToLastFrame(seconds, true, drawCalls); }
 
-void FrameStats::AddGpuToLastFrame(double seconds, double fromRender, int drawCalls) {
+void FrameStats::AddGpuToLastFrame(double seconds, bool insideRender, int drawCalls) {
   if (frames_.empty()) return;
   Frame& f = frames_[(next_ + kKept - 1) % kKept];
+  // A wait inside the render time moves from it, never more than it holds.
+  if (insideRender) seconds = std::min(seconds, static_cast<double>(f.render));
+  const double fromRender = insideRender ? seconds : 0.0;
   const double added = seconds - fromRender;
   f.seconds += static_cast<float>(added);
   f.render -= static_cast<float>(fromRender);

@@ -44,8 +44,8 @@ class FrameStats {
   static size_t PeakResidentBytes();
 
  private:
-  // `seconds` of GPU wait on the last frame, `fromRender` of them already in its render time.
-  void AddGpuToLastFrame(double seconds, double fromRender, int drawCalls);
+  // `seconds` of GPU wait on the last frame, already in its render time when `insideRender`.
+  void AddGpuToLastFrame(double seconds, bool insideRender, int drawCalls);
   struct Frame {
     float seconds;  // wall time, GPU wait included
     float simulation;

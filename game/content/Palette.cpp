@@ -80,7 +80,7 @@ void Paint(bp::Material& m, SchemeRole role) {
 }  // namespace
 
 std::shared_ptr<bp::Material> SchemeMaterial(SchemeRole role, const char* name) {
-  auto m = bp::Material::Create(ShaderFor(role), SchemeColour(CurrentScheme(), role), name);
+  auto m = bp::Material::Create(ShaderFor(role), bp::Color::white(), name);
   Paint(*m, role);
   if (role == SchemeRole::HazardBody) m->emission = 0.2f;
   auto& list = TrackedMaterials();

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -42,31 +41,29 @@ uint64_t Checksum(std::span<const T> samples) {
   return Hash64(std::as_bytes(samples), kChecksumSeed);
 }
 
-template <class T>
-std::shared_ptr<AudioClip> MakeClip(const std::string& name, int channels, int frequency, std::vector<T> samples) {
-  if constexpr (std::is_same_v<T, float>) return AudioClip::Create(name, channels, frequency, std::move(samples));
-  else return AudioClip::CreateInt16(name, channels, frequency, std::move(samples));
+// Whether a file of `size` bytes holds the header's samples of `sampleBytes` each, and nothing more.
+bool LengthFits(const Header& h, uintmax_t size, size_t sampleBytes) {
+  return h.sampleCount <= (size - sizeof h) / sampleBytes && size == sizeof h + h.sampleCount * sampleBytes;
 }
 
-// The samples after a good header, or null (with `why` set) for a file that
-// is cut short, too long or damaged.
-template <class T>
-std::shared_ptr<AudioClip> ReadSamples(std::ifstream& in, const Header& h, uintmax_t size, const std::string& name,
-                                       const char** why) {
-  if (h.sampleCount > (size - sizeof h) / sizeof(T) || size != sizeof h + h.sampleCount * sizeof(T)) {
+// The float samples after a good header, or null (with `why` set) for a file
+// that is cut short, too long or damaged.
+std::shared_ptr<AudioClip> ReadFloatSamples(std::ifstream& in, const Header& h, uintmax_t size,
+                                            const std::string& name, const char** why) {
+  if (!LengthFits(h, size, sizeof(float))) {
     *why = "has the wrong length";
     return nullptr;
   }
-  std::vector<T> samples(h.sampleCount);
-  if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(h.sampleCount * sizeof(T)))) {
+  std::vector<float> samples(h.sampleCount);
+  if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(h.sampleCount * sizeof(float)))) {
     *why = "cannot be read";
     return nullptr;
   }
-  if (Checksum(std::span<const T>(samples)) != h.checksum) {
+  if (Checksum(std::span<const float>(samples)) != h.checksum) {
     *why = "is damaged";
     return nullptr;
   }
-  auto clip = MakeClip(name, static_cast<int>(h.channels), static_cast<int>(h.frequency), std::move(samples));
+  auto clip = AudioClip::Create(name, static_cast<int>(h.channels), static_cast<int>(h.frequency), std::move(samples));
   if (!clip) *why = "holds no valid clip";
   return clip;
 }
@@ -76,7 +73,7 @@ std::shared_ptr<AudioClip> ReadSamples(std::ifstream& in, const Header& h, uintm
 // `why` set) for a file that cannot be mapped or is damaged.
 std::shared_ptr<AudioClip> MapSamples16(const fs::path& file, const Header& h, uintmax_t size,
                                         const std::string& name, const char** why) {
-  if (h.sampleCount > (size - sizeof h) / sizeof(int16_t) || size != sizeof h + h.sampleCount * sizeof(int16_t)) {
+  if (!LengthFits(h, size, sizeof(int16_t))) {
     *why = "has the wrong length";
     return nullptr;
   }
@@ -139,7 +136,7 @@ std::shared_ptr<AudioClip> SongCache::Read(const fs::path& file, uint64_t key, c
   const uintmax_t size = fs::file_size(file, ec);
   if (ec) return refuse("has the wrong length");
   const char* why = "";
-  auto clip = h.magic == kMagicFloat ? ReadSamples<float>(in, h, size, name, &why)
+  auto clip = h.magic == kMagicFloat ? ReadFloatSamples(in, h, size, name, &why)
                                      : MapSamples16(file, h, size, name, &why);
   return clip ? clip : refuse(why);
 }
